@@ -1,0 +1,103 @@
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+#include "ContainerHeader.h"
+
+namespace discbook {
+
+class TComprStream;
+
+// A container that could not be opened (missing file is reported separately, see open()).
+class EContainerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RangeRecord {
+    qint32 firstEntry = 0;
+    qint32 entryCount = 0;
+};
+
+struct EntryRecord {
+    QByteArray name;  // normalised, at most 64 bytes, without the NUL
+    qint32 offset = 0;
+    qint32 storedSize = 0;
+    qint32 unpackedSize = 0;
+    qint32 kind = 0;
+};
+
+// The packed, read-only file tree of interface.dat: open, normalise, find by path with the
+// base prefix, unpack one entry, list. Lookups within a directory are hashed, keeping the
+// rule that the first entry of a name wins whatever its kind.
+class TPackedContainer {
+public:
+    TPackedContainer() = default;
+    TPackedContainer(const TPackedContainer&) = delete;
+    TPackedContainer& operator=(const TPackedContainer&) = delete;
+
+    // Opens the container at a native path. A missing file returns false and leaves the
+    // container empty (the book is then read from disk). A damaged header or directory
+    // block throws EContainerError naming the file. The base prefix becomes empty.
+    bool open(const QString& nativePath);
+    // Drops any open container.
+    void close();
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // Stores the normalised prefix that FindContainerFile strips from paths. Longer than
+    // 1023 bytes: stored as unmatchable.
+    void setBase(const QByteArray& prefix);
+    const QByteArray& base() const { return m_base; }
+
+    // Slash to backslash, ASCII and cp1251 Cyrillic lower case to upper case (ё kept).
+    static void normalize(char* bytes, int length);
+    static QByteArray normalized(QByteArray path);
+
+    // Entry index of the file named by the path, or −1.
+    int findFile(const QByteArray& path) const;
+    // Entry index of the first entry named name in the range if it has the kind, else −1.
+    int findInRange(const QByteArray& name, int range, int kind) const;
+    // Unpacked bytes of file entry index into the stream (rewound). Returns −1 when the
+    // entry is not a file; throws EFOpenError when its bytes cannot be read or unpacked.
+    int readEntry(int index, TComprStream& stream) const;
+    // Paths of all file entries, depth first in table order, dot-names skipped.
+    QList<QByteArray> listFiles() const;
+
+    int rangeCount() const { return int(m_ranges.size()); }
+    int entryCount() const { return int(m_entries.size()); }
+    int rootRange() const { return m_rootRange; }
+    const EntryRecord& entry(int index) const { return m_entries[size_t(index)]; }
+    const RangeRecord& range(int index) const { return m_ranges[size_t(index)]; }
+
+private:
+    void buildRangeIndex();
+    void listRange(int range, const QByteArray& prefix, QList<QByteArray>& out, int depth) const;
+
+    mutable QFile m_file;
+    QString m_path;
+    std::vector<RangeRecord> m_ranges;
+    std::vector<EntryRecord> m_entries;
+    std::vector<QHash<QByteArray, int>> m_rangeIndex;  // name -> first entry index, per range
+    qint32 m_reserved = 0;
+    qint32 m_rootRange = 0;
+    qint64 m_dataBase = 0;
+    QByteArray m_base;
+};
+
+// The process-wide container that the resource streams read through.
+TPackedContainer& Container();
+
+// The operations by their book names, on the process-wide container.
+int OpenContainer(const QString& nativePath);  // returns 0; throws EContainerError
+int SetContainerBase(const QByteArray& text);  // returns 0
+void NormalizeContainerPath(char* bytes, int length);
+int FindContainerFile(const QByteArray& path);
+int FindEntryInRange(const QByteArray& name, int range, int kind);
+int ReadContainerEntry(int index, TComprStream& stream);
+
+}  // namespace discbook
