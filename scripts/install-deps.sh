@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
-  xvfb xauth imagemagick fonts-dejavu-core
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 
 missing=()

@@ -17,7 +17,9 @@ bool IsBusy();
 
 struct ShellServiceHooks {
     std::function<bool(const QByteArray&)> findWindowByCaption;
-    std::function<void(bool)> showBusy;  // called with the new flag; may process events
+    // Called with the new flag before it takes effect; on false it may process pending
+    // events, which then still see the flag set.
+    std::function<void(bool)> showBusy;
 };
 void InstallShellServices(ShellServiceHooks hooks);
 

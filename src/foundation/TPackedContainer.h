@@ -75,18 +75,24 @@ public:
     const RangeRecord& range(int index) const { return m_ranges[size_t(index)]; }
 
 private:
+    [[noreturn]] void fail(const QString& reason) const;
+    void load();
+    void readTables(const QByteArray& block);
     void buildRangeIndex();
-    void listRange(int range, const QByteArray& prefix, QList<QByteArray>& out, int depth) const;
 
     mutable QFile m_file;
     QString m_path;
     std::vector<RangeRecord> m_ranges;
     std::vector<EntryRecord> m_entries;
-    std::vector<QHash<QByteArray, int>> m_rangeIndex;  // name -> first entry index, per range
+    // Per range: index into m_rangeIndex, or −1 where the range is scanned linearly
+    // (empty, or beyond the hashing budget that overlapping ranges could otherwise blow).
+    std::vector<int> m_rangeSlot;
+    std::vector<QHash<QByteArray, int>> m_rangeIndex;  // name -> first entry index
     qint32 m_reserved = 0;
     qint32 m_rootRange = 0;
     qint64 m_dataBase = 0;
     QByteArray m_base;
+    bool m_baseMatchable = true;
 };
 
 // The process-wide container that the resource streams read through.

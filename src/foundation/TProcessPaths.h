@@ -11,14 +11,15 @@ struct TProcessPaths {
     QByteArray programDirectory;   // DOS, with trailing '\', e.g. D:\RUN\ .
     QByteArray baseDirectory;      // programDirectory without its first "run\" (any case)
     QByteArray discRoot;           // lower-cased drive + '\', e.g. d:\ .
-    QByteArray systemDirectory;    // DOS, trailing '\'
-    QByteArray windowsDirectory;   // DOS, trailing '\'
+    QByteArray systemDirectory;    // DOS, trailing '\': Z:\usr\lib\ stands in
+    QByteArray windowsDirectory;   // DOS, trailing '\': Z:\usr\share\ (its Fonts\ is /usr/share/fonts)
     QByteArray tempDirectory;      // DOS path of a private per-user folder (mode 0700)
     QString tempFolder;            // the same folder, native
     QByteArray bookTitle;          // last non-empty line of Title.txt, empty without it
 
-    // Paths for a book folder (native). Sets the DOS disc folder as a side effect and
-    // creates the private temporary folder.
+    // Paths for a book folder (native). Sets the DOS disc folder (the book folder's parent)
+    // as a side effect and creates the private temporary folder. The title is read through
+    // the resource layer as it stands: read it again once the container is open.
     static TProcessPaths forBook(const QString& nativeBookFolder);
 
     // Takes "--book DIR" (or "--book=DIR") out of args; else DISCBOOK_BOOK; else exeFolder.

@@ -33,9 +33,15 @@ public:
     bool writeBool(const QByteArray& name, bool value);
     bool writeString(const QByteArray& name, const QByteArray& value);
     bool writeBinary(const QByteArray& name, const QByteArray& value);
+    // True when the value is gone afterwards (also when it never existed).
     bool deleteValue(const QByteArray& name);
 
-    // The store file name for a title: no separators, no "..", no control characters.
+    // The folder that holds every book's file: $XDG_CONFIG_HOME/Quorvadel (default
+    // ~/.config/Quorvadel).
+    static QString storeFolder();
+    // The store file name for a title: no separators, no "..", no control characters, of
+    // bounded length; titles that had to be altered get a hash of the original so two
+    // titles never share a file, and the empty title's file is distinct from every title's.
     static QString fileNameForTitle(const QByteArray& bookTitle);
 
 private:

@@ -1,0 +1,431 @@
+#include "TPackedContainer.h"
+
+#include "TCodePage.h"
+#include "TComprStream.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+#include <limits>
+#include <zlib.h>
+
+namespace discbook {
+
+namespace {
+
+using H = ContainerHeader;
+
+qint32 le32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return qint32(quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24);
+}
+
+// Deflate cannot expand a byte to more than 1032 bytes, so a size announced beyond that
+// is never reached; capping the buffer there keeps a lying header from reserving
+// gigabytes.
+qint64 inflateCapacity(qint64 storedSize, qint64 announced)
+{
+    return std::min(announced, storedSize * 1032 + 1024);
+}
+
+// Unpacks one zlib stream in one call into a buffer of at most `limit` bytes. False when
+// the stream is damaged or does not end within the limit.
+bool inflateBounded(const char* source, qint64 sourceSize, qint64 limit, QByteArray& out)
+{
+    const qint64 capacity = inflateCapacity(sourceSize, limit);
+    if (capacity < 0 || capacity > std::numeric_limits<qint32>::max())
+        return false;
+    out = QByteArray(qsizetype(capacity), Qt::Uninitialized);
+    char none = 0;
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source));
+    zs.avail_in = uInt(sourceSize);
+    zs.next_out = reinterpret_cast<Bytef*>(capacity > 0 ? out.data() : &none);
+    zs.avail_out = uInt(capacity);
+    const int rc = inflate(&zs, Z_FINISH);
+    const qint64 produced = qint64(zs.total_out);
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        return false;
+    out.resize(qsizetype(produced));
+    return true;
+}
+
+QByteArray entryName(const char* field)
+{
+    const void* nul = std::memchr(field, 0, H::kNameSize);
+    const int length = nul ? int(static_cast<const char*>(nul) - field) : H::kNameSize;
+    return QByteArray(field, length);
+}
+
+inline char normalizedByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u == '/')
+        return '\\';
+    if (u >= 'a' && u <= 'z')
+        return char(u - 0x20);
+    if (u >= 0xE0)  // cp1251 а–я; ё (0xB8) stays as it is
+        return char(u - 0x20);
+    return c;
+}
+
+}  // namespace
+
+// --- opening -------------------------------------------------------------------------
+
+bool TPackedContainer::open(const QString& nativePath)
+{
+    close();
+    const QFileInfo info(nativePath);
+    if (!info.exists())
+        return false;
+    m_path = nativePath;
+    try {
+        if (info.isDir())
+            fail(QStringLiteral("it is a folder"));
+        m_file.setFileName(nativePath);
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            fail(m_file.errorString());
+        load();
+    } catch (...) {
+        close();
+        throw;
+    }
+    return true;
+}
+
+void TPackedContainer::close()
+{
+    m_file.close();
+    m_path.clear();
+    m_ranges.clear();
+    m_entries.clear();
+    m_rangeSlot.clear();
+    m_rangeIndex.clear();
+    m_reserved = 0;
+    m_rootRange = 0;
+    m_dataBase = 0;
+    m_base.clear();
+    m_baseMatchable = true;
+}
+
+void TPackedContainer::fail(const QString& reason) const
+{
+    throw EContainerError(
+        QStringLiteral("The container \"%1\" cannot be read: %2").arg(m_path, reason).toStdString());
+}
+
+void TPackedContainer::load()
+{
+    const qint64 fileSize = m_file.size();
+    char header[H::kHeaderSize];
+    if (m_file.read(header, H::kHeaderSize) != H::kHeaderSize)
+        fail(QStringLiteral("the header is cut short"));
+    const qint32 extra = qint32(quint32(le32(header)) ^ H::kMaskA);
+    const qint32 stored = qint32(quint32(le32(header + 4)) ^ H::kMaskB);
+    if (extra < 0 || stored < 0)
+        fail(QStringLiteral("the header holds a negative directory size"));
+    if (H::kHeaderSize + qint64(stored) > fileSize)
+        fail(QStringLiteral("the directory block runs past the end of the file"));
+    const qint64 unpacked = qint64(stored) + extra;
+
+    QByteArray storedBlock(stored, Qt::Uninitialized);
+    if (m_file.read(storedBlock.data(), stored) != stored)
+        fail(QStringLiteral("the directory block is cut short"));
+    QByteArray block;
+    if (extra == 0) {
+        block = std::move(storedBlock);
+    } else if (!inflateBounded(storedBlock.constData(), stored, unpacked, block)) {
+        fail(QStringLiteral("the directory block does not unpack"));
+    }
+    storedBlock = QByteArray();
+
+    readTables(block);
+    m_dataBase = H::kHeaderSize + qint64(stored);
+    buildRangeIndex();
+}
+
+// Everything a later lookup or read relies on is checked here, once, so that those can
+// index the tables without further tests.
+void TPackedContainer::readTables(const QByteArray& block)
+{
+    if (block.size() < H::kDirectoryPrologue)
+        fail(QStringLiteral("the directory block is too short"));
+    const char* p = block.constData();
+    const qint32 rangeCount = le32(p);
+    const qint32 entryCount = le32(p + 4);
+    m_reserved = le32(p + 8);
+    m_rootRange = le32(p + 12);
+    if (rangeCount < 0 || entryCount < 0)
+        fail(QStringLiteral("negative table sizes"));
+    const qint64 rangeBytes = qint64(rangeCount) * H::kRangeRecordSize;
+    const qint64 entryBytes = qint64(entryCount) * H::kEntryRecordSize;
+    if (H::kDirectoryPrologue + rangeBytes + entryBytes > block.size())
+        fail(QStringLiteral("the tables are larger than the directory block"));
+    if (m_rootRange < 0 || m_rootRange >= rangeCount)
+        fail(QStringLiteral("the root range %1 does not exist").arg(m_rootRange));
+
+    m_ranges.resize(size_t(rangeCount));
+    const char* r = p + H::kDirectoryPrologue;
+    for (qint32 i = 0; i < rangeCount; ++i, r += H::kRangeRecordSize) {
+        RangeRecord& range = m_ranges[size_t(i)];
+        range.firstEntry = le32(r);
+        range.entryCount = le32(r + 4);
+        if (range.entryCount > 0
+            && (range.firstEntry < 0 || qint64(range.firstEntry) + range.entryCount > entryCount))
+            fail(QStringLiteral("range %1 lies outside the entry table").arg(i));
+    }
+
+    m_entries.resize(size_t(entryCount));
+    const char* e = r;
+    for (qint32 i = 0; i < entryCount; ++i, e += H::kEntryRecordSize) {
+        EntryRecord& entry = m_entries[size_t(i)];
+        entry.name = entryName(e);
+        entry.offset = le32(e + 64);
+        entry.storedSize = le32(e + 68);
+        entry.unpackedSize = le32(e + 72);
+        entry.kind = le32(e + 76);
+        if (entry.kind == H::kKindDirectory && (entry.offset < 0 || entry.offset >= rangeCount))
+            fail(QStringLiteral("directory entry %1 names the missing range %2").arg(i).arg(entry.offset));
+        if (entry.kind == H::kKindFile
+            && (entry.offset < 0 || entry.storedSize < 0 || entry.unpackedSize < 0))
+            fail(QStringLiteral("file entry %1 has a negative offset or size").arg(i));
+    }
+}
+
+void TPackedContainer::buildRangeIndex()
+{
+    // Ranges of a well-formed container never overlap, so hashing every range costs one
+    // insert per entry. A crafted one can make thousands of ranges cover the same long
+    // run; beyond this budget those ranges are scanned instead.
+    qint64 budget = 2 * qint64(m_entries.size()) + 65536;
+    QHash<quint64, int> slotOfSpan;
+    m_rangeSlot.assign(m_ranges.size(), -1);
+    for (size_t i = 0; i < m_ranges.size(); ++i) {
+        const RangeRecord& range = m_ranges[i];
+        if (range.entryCount <= 0)
+            continue;
+        const quint64 span = quint64(quint32(range.firstEntry)) << 32 | quint32(range.entryCount);
+        const auto known = slotOfSpan.constFind(span);
+        if (known != slotOfSpan.constEnd()) {
+            m_rangeSlot[i] = *known;
+            continue;
+        }
+        if (range.entryCount > budget)
+            continue;
+        budget -= range.entryCount;
+        QHash<QByteArray, int> names;
+        names.reserve(range.entryCount);
+        for (qint32 k = range.firstEntry; k < range.firstEntry + range.entryCount; ++k) {
+            const QByteArray& name = m_entries[size_t(k)].name;
+            if (!names.contains(name))  // the first of a name wins, whatever its kind
+                names.insert(name, k);
+        }
+        m_rangeSlot[i] = int(m_rangeIndex.size());
+        slotOfSpan.insert(span, m_rangeSlot[i]);
+        m_rangeIndex.push_back(std::move(names));
+    }
+}
+
+// --- names and lookup ----------------------------------------------------------------
+
+void TPackedContainer::setBase(const QByteArray& prefix)
+{
+    m_base = normalized(prefix);
+    m_baseMatchable = m_base.size() <= H::kMaxBaseLength;
+}
+
+void TPackedContainer::normalize(char* bytes, int length)
+{
+    if (!bytes)
+        return;
+    for (int i = 0; i < length; ++i)
+        bytes[i] = normalizedByte(bytes[i]);
+}
+
+QByteArray TPackedContainer::normalized(QByteArray path)
+{
+    normalize(path.data(), int(std::min<qsizetype>(path.size(), std::numeric_limits<int>::max())));
+    return path;
+}
+
+int TPackedContainer::findInRange(const QByteArray& name, int range, int kind) const
+{
+    if (range < 0 || size_t(range) >= m_ranges.size())
+        return -1;
+    const RangeRecord& r = m_ranges[size_t(range)];
+    if (r.entryCount <= 0)
+        return -1;
+    int found = -1;
+    const int slot = m_rangeSlot[size_t(range)];
+    if (slot >= 0) {
+        found = m_rangeIndex[size_t(slot)].value(name, -1);
+    } else {
+        for (qint32 k = r.firstEntry; k < r.firstEntry + r.entryCount; ++k) {
+            if (m_entries[size_t(k)].name == name) {
+                found = k;
+                break;
+            }
+        }
+    }
+    if (found < 0 || m_entries[size_t(found)].kind != kind)
+        return -1;
+    return found;
+}
+
+int TPackedContainer::findFile(const QByteArray& path) const
+{
+    if (m_ranges.empty() || path.size() > H::kMaxPathLength)
+        return -1;
+    char buffer[H::kMaxPathLength];
+    const int length = int(path.size());
+    std::memcpy(buffer, path.constData(), size_t(length));
+    normalize(buffer, length);
+
+    int pos = 0;
+    if (m_baseMatchable && m_base.size() <= length
+        && std::memcmp(buffer, m_base.constData(), size_t(m_base.size())) == 0)
+        pos = int(m_base.size());
+    if (pos < length && buffer[pos] == '\\')
+        ++pos;
+
+    int range = m_rootRange;
+    for (;;) {
+        const void* sep = std::memchr(buffer + pos, '\\', size_t(length - pos));
+        const int end = sep ? int(static_cast<const char*>(sep) - buffer) : length;
+        const int componentLength = end - pos;
+        if (componentLength == 0 || componentLength > H::kMaxComponentLength)
+            return -1;
+        const QByteArray component = QByteArray::fromRawData(buffer + pos, componentLength);
+        if (!sep)
+            return findInRange(component, range, H::kKindFile);
+        const int dir = findInRange(component, range, H::kKindDirectory);
+        if (dir < 0)
+            return -1;
+        range = m_entries[size_t(dir)].offset;
+        pos = end + 1;
+    }
+}
+
+// --- reading and listing -------------------------------------------------------------
+
+int TPackedContainer::readEntry(int index, TComprStream& stream) const
+{
+    if (index < 0 || size_t(index) >= m_entries.size())
+        return -1;
+    const EntryRecord& e = m_entries[size_t(index)];
+    if (e.kind != H::kKindFile)
+        return -1;
+    auto failEntry = [&](const QString& reason) {
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\" of the container \"%2\": %3")
+                              .arg(TCodePage::toUnicode(e.name), m_path, reason)
+                              .toStdString());
+    };
+    const qint64 start = m_dataBase + e.offset;
+    if (!m_file.isOpen() || start + e.storedSize > m_file.size())
+        failEntry(QStringLiteral("the container is cut short"));
+    if (!m_file.seek(start))
+        failEntry(QStringLiteral("its bytes cannot be reached"));
+    QByteArray stored(e.storedSize, Qt::Uninitialized);
+    if (m_file.read(stored.data(), e.storedSize) != e.storedSize)
+        failEntry(QStringLiteral("the container is cut short"));
+    if (e.storedSize == e.unpackedSize) {
+        stream.setBytes(std::move(stored));
+        return 0;
+    }
+    QByteArray unpacked;
+    if (!inflateBounded(stored.constData(), e.storedSize, e.unpackedSize, unpacked))
+        failEntry(QStringLiteral("its bytes do not unpack"));
+    stored = QByteArray();
+    stream.setBytes(std::move(unpacked));
+    return 0;
+}
+
+QList<QByteArray> TPackedContainer::listFiles() const
+{
+    QList<QByteArray> out;
+    if (m_ranges.empty())
+        return out;
+    // Walked with an explicit stack and each range at most once: a crafted directory can
+    // nest deeper than the call stack allows, point back at an ancestor, or share one
+    // range between many directories.
+    struct Frame {
+        qint32 next;
+        qint32 end;
+        QByteArray prefix;
+    };
+    std::vector<char> visited(m_ranges.size(), 0);
+    std::vector<Frame> stack;
+    auto enter = [&](int range, QByteArray prefix) {
+        visited[size_t(range)] = 1;
+        const RangeRecord& r = m_ranges[size_t(range)];
+        if (r.entryCount > 0)
+            stack.push_back({r.firstEntry, r.firstEntry + r.entryCount, std::move(prefix)});
+    };
+    enter(m_rootRange, QByteArray());
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next >= top.end) {
+            stack.pop_back();
+            continue;
+        }
+        const EntryRecord& e = m_entries[size_t(top.next++)];
+        if (e.name.isEmpty() || e.name.startsWith('.'))
+            continue;
+        QByteArray path = top.prefix + e.name;
+        if (e.kind == H::kKindDirectory) {
+            path += '\\';
+            if (path.size() < H::kMaxPathLength && !visited[size_t(e.offset)])
+                enter(e.offset, std::move(path));
+        } else if (path.size() <= H::kMaxPathLength) {
+            out.append(std::move(path));
+        }
+    }
+    return out;
+}
+
+// --- the process-wide container ------------------------------------------------------
+
+TPackedContainer& Container()
+{
+    static TPackedContainer container;
+    return container;
+}
+
+int OpenContainer(const QString& nativePath)
+{
+    Container().open(nativePath);
+    return 0;
+}
+
+int SetContainerBase(const QByteArray& text)
+{
+    Container().setBase(text);
+    return 0;
+}
+
+void NormalizeContainerPath(char* bytes, int length)
+{
+    TPackedContainer::normalize(bytes, length);
+}
+
+int FindContainerFile(const QByteArray& path)
+{
+    return Container().findFile(path);
+}
+
+int FindEntryInRange(const QByteArray& name, int range, int kind)
+{
+    return Container().findInRange(name, range, kind);
+}
+
+int ReadContainerEntry(int index, TComprStream& stream)
+{
+    return Container().readEntry(index, stream);
+}
+
+}  // namespace discbook

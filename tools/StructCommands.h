@@ -1,0 +1,16 @@
+#pragma once
+#include <QStringList>
+
+namespace discbook {
+
+// The description subcommands of discbook-tool. Each takes the arguments after its name,
+// returns the exit status and throws EToolError for a failure worth one line.
+
+// struct BOOK_DIR: the parsed Struct.txt of the book as JSON (UTF-8): the header values,
+// per screen every element record, and the flat lists, with the records' field names.
+int RunStructCommand(const QStringList& args);
+// lint BOOK_DIR: the problems of Struct.txt as "Struct.txt:LINE: message" lines; 1 when
+// there is any, 0 when the description is clean.
+int RunLintCommand(const QStringList& args);
+
+}  // namespace discbook

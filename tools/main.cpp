@@ -1,0 +1,170 @@
+// discbook-tool: works on a book's files without the reader's windows. Each subcommand
+// exits with 0 on success and with 1 and one line on standard error otherwise.
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+#include "ContainerCommands.h"
+#include "ResolveCommand.h"
+#include "StructCommands.h"
+#include "ToolCommand.h"
+
+#ifndef DISCBOOK_VERSION
+#define DISCBOOK_VERSION "0.1.0"
+#endif
+
+namespace discbook {
+namespace {
+
+const RToolCommand kCommands[] = {
+    {"pack", "SRC_DIR OUT.dat", "pack a folder tree into a container",
+     "Every file below SRC_DIR becomes an entry, SRC_DIR itself the root. Names are stored\n"
+     "normalised (upper case, Windows-1251), an entry is packed only when that makes it\n"
+     "smaller, and the same tree always gives the same bytes.\n",
+     &RunPackCommand, false},
+    {"list", "FILE.dat", "list the file entries of a container",
+     "One path a line, as stored (upper case, backslash separators), in UTF-8. Names that\n"
+     "begin with a dot, and everything inside folders of such names, are left out.\n",
+     &RunListCommand, false},
+    {"cat", "FILE.dat PATH [--base PREFIX]", "write one entry's unpacked bytes to standard output",
+     "PATH is looked up as the reader does: slashes or backslashes, any letter case, with or\n"
+     "without a leading backslash. With --base, a PATH that begins with PREFIX (after the\n"
+     "same normalising) is looked up without it, e.g. --base 'D:\\' for D:\\RUN\\STRUCT.TXT.\n"
+     "PATH and PREFIX are UTF-8 and must be expressible in Windows-1251.\n",
+     &RunCatCommand, false},
+    {"unpack", "FILE.dat OUT_DIR", "write every file entry of a container below OUT_DIR",
+     "Folders are recreated, names written as stored, in UTF-8. Dot-named entries are left\n"
+     "out like the listing does. Nothing is written outside OUT_DIR: entries with unsafe\n"
+     "names, repeated names or damaged folder records are skipped (exit status 1 then),\n"
+     "folder links found in OUT_DIR are never followed, and an existing file of an entry's\n"
+     "name is replaced, never written through.\n",
+     &RunUnpackCommand, false},
+    {"resolve", "BOOK_DIR TEXT", "resolve a path as the book's description files would",
+     "TEXT (UTF-8) is taken as written in a description file of the book in BOOK_DIR:\n"
+     "\"<cd>\" becomes the disc root, a relative path is made absolute against the program\n"
+     "directory. A book folder named RUN gives the program directory D:\\RUN\\, so\n"
+     "pages\\a.htm resolves to D:\\RUN\\pages\\a.htm.\n",
+     &RunResolveCommand, false},
+    {"struct", "BOOK_DIR", "show the interface description of a book",
+     "", &RunStructCommand, true},
+    {"lint", "BOOK_DIR", "check a book's description files", "", &RunLintCommand, true},
+};
+
+const RToolCommand* findCommand(const QString& name)
+{
+    for (const RToolCommand& command : kCommands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+QString overallHelp()
+{
+    QString text = QStringLiteral(
+        "discbook-tool " DISCBOOK_VERSION ": tools for the files of a discbook book\n\n"
+        "Usage: discbook-tool COMMAND ARGUMENTS...\n"
+        "       discbook-tool COMMAND --help\n"
+        "       discbook-tool --help | --version\n\n"
+        "Commands:\n");
+    for (const RToolCommand& command : kCommands) {
+        const QString usage = QStringLiteral("%1 %2").arg(QLatin1String(command.name), QLatin1String(command.synopsis));
+        text += QStringLiteral("  %1\n      %2\n").arg(usage, QLatin1String(command.summary));
+    }
+    text += QStringLiteral(
+        "\nArguments and output are UTF-8; book text is Windows-1251 inside the files.\n"
+        "Exit status: 0 on success, 1 with one line on standard error otherwise.\n");
+    return text;
+}
+
+QString commandHelp(const RToolCommand& command)
+{
+    QString summary = QLatin1String(command.summary);
+    summary[0] = summary[0].toUpper();
+    return QStringLiteral("Usage: discbook-tool %1 %2\n%3.\n\n%4")
+        .arg(QLatin1String(command.name), QLatin1String(command.synopsis), summary, QLatin1String(command.details));
+}
+
+bool asksForHelp(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--"))
+            return false;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+// Whatever the message holds (a file name with a line break, say), it stays one line.
+void printError(const QString& message)
+{
+    QString line = message;
+    for (QChar& c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    const QByteArray bytes = QStringLiteral("discbook-tool: %1\n").arg(line).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int dispatch(QStringList args)
+{
+    if (args.isEmpty())
+        throw EToolError(QStringLiteral("no command given (see discbook-tool --help)"));
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        WriteStandardOutput(overallHelp().toUtf8());
+        return 0;
+    }
+    if (name == QLatin1String("--version")) {
+        WriteStandardOutput(QByteArrayLiteral("discbook-tool " DISCBOOK_VERSION "\n"));
+        return 0;
+    }
+    if (name == QLatin1String("help")) {
+        if (args.isEmpty()) {
+            WriteStandardOutput(overallHelp().toUtf8());
+            return 0;
+        }
+        const RToolCommand* command = findCommand(args.first());
+        if (!command)
+            throw EToolError(QStringLiteral("unknown command: %1").arg(args.first()));
+        if (command->ownsHelp)
+            return command->run({QStringLiteral("--help")});
+        WriteStandardOutput(commandHelp(*command).toUtf8());
+        return 0;
+    }
+    const RToolCommand* command = findCommand(name);
+    if (!command)
+        throw EToolError(QStringLiteral("unknown command: %1 (see discbook-tool --help)").arg(name));
+    if (!command->ownsHelp && asksForHelp(args)) {
+        WriteStandardOutput(commandHelp(*command).toUtf8());
+        return 0;
+    }
+    return command->run(args);
+}
+
+}  // namespace
+}  // namespace discbook
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("discbook-tool"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(DISCBOOK_VERSION));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    try {
+        return discbook::dispatch(args);
+    } catch (const std::exception& error) {
+        discbook::printError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        discbook::printError(QStringLiteral("unexpected failure"));
+    }
+    return 1;
+}
