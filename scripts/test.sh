@@ -11,6 +11,7 @@ echo "== build"
 cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
 cmake --build "$top/build" -j "$jobs"
 echo "== tests"
+export QT_QPA_PLATFORM=offscreen
 (cd "$top/build" && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 echo "== sanitizer build of the parsers"

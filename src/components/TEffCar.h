@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QPainter;
@@ -19,7 +20,8 @@ public:
     ~TEffCar() override;
     Q_DISABLE_COPY(TEffCar)
 
-    // Grabs the desktop under the window and the window's own image, then starts.
+    // Grabs the desktop under the window and the window's own image, then starts. Called
+    // while a fade runs, it restarts that fade from the desktop picture.
     void StartWindowFade();
     // Draws the current frame; the window's paint handler calls it while Fading().
     void PaintFading(QPainter& painter) const;
@@ -32,10 +34,13 @@ public:
 
 private:
     void WindowFadeTick();
+    void GrabPictures();
+    void Release();
+    void NotifyVisibility(bool shown);
 
     TSuperTimer* m_timer = nullptr;
     QImage m_desktop, m_window, m_result;
-    QWidget* m_target = nullptr;
+    QPointer<QWidget> m_target;
     bool m_fading = false;
     std::function<void(bool)> m_onVisibility;
 };

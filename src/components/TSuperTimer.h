@@ -46,13 +46,14 @@ signals:
 private:
     friend class TTimerThread;
     void UpdateState();
-    void DeliverTick();  // UI thread
+    // UI thread; run is false for a tick that was overtaken by a disable or re-enable.
+    void DeliverTick(bool run);
 
     std::function<void(TSuperTimer*)> m_onTimer;
     std::unique_ptr<TTimerThread> m_thread;
     bool m_enabled = false;
     bool m_compensate = false;
-    quint16 m_interval = 1000;
+    std::atomic<quint16> m_interval{1000};
     int m_priority = 4;
     std::atomic<quint32> m_startTime{0};
     std::atomic<quint32> m_elapsed{0};

@@ -65,6 +65,10 @@ QByteArray bookName(const QFileInfo& info)
                              .arg(info.filePath()));
     if (cp1251.contains('\\'))
         throw WriteError(QStringLiteral("\"%1\": a backslash in a name would split it").arg(info.filePath()));
+    // A control character would break every listing that puts one path on a line.
+    for (const char c : cp1251)
+        if (static_cast<unsigned char>(c) < 0x20)
+            throw WriteError(QStringLiteral("\"%1\": a control character in a name").arg(info.filePath()));
     const QByteArray name = TPackedContainer::normalized(cp1251);
     if (name.size() > H::kNameSize)
         throw WriteError(QStringLiteral("\"%1\": the name is longer than %2 bytes")

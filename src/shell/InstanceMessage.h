@@ -18,6 +18,10 @@ struct InstanceMessage {
     std::array<qint32, 3> kinds{{0, 0, 0}};
     std::array<QByteArray, 3> texts;  // each cut to 273 bytes when serialised
 
+    // What a sender of codes 0 and 3 fills: count 1, kinds[0] 0, texts[0] = text.
+    static InstanceMessage withText(Code code, const QByteArray& text);
+
+    // The 840-byte record, zero-filled.
     QByteArray serialize() const;
     // False when bytes is not exactly kSize long.
     static bool deserialize(const QByteArray& bytes, InstanceMessage& out);

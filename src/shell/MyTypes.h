@@ -33,6 +33,7 @@ struct RBtn {
     QByteArray command;
     QByteArray hint;
     QByteArray sound;
+    qint32 screenIndex = 0;
 };
 
 struct RSwthOne {
@@ -50,6 +51,7 @@ struct RSwthOne {
     qint32 fontSize = 0;
     FontStyleSet styleUp = 0, styleMoveUp = 0, styleMoveDown = 0, styleDown = 0;
     quint32 colorUp = 0, colorMoveUp = 0, colorMoveDown = 0, colorDown = 0;
+    qint32 screenIndex = 0;
 };
 
 struct RSwthGrp {
@@ -67,6 +69,7 @@ struct RSwthGrp {
     qint32 fontSize = 0;
     FontStyleSet styleUp = 0, styleMoveUp = 0, styleMoveDown = 0, styleDown = 0;
     quint32 colorUp = 0, colorMoveUp = 0, colorMoveDown = 0, colorDown = 0;
+    qint32 screenIndex = 0;
 };
 
 struct RHTML {
@@ -151,7 +154,7 @@ struct RPopupData {
     QList<QByteArray> commands;
     QByteArray parent;
     qint32 type = 0;
-    QList<QByteArray> vertices;
+    QList<QByteArray> vertices;  // "x,y" items of the outline
     qint32 screenIndex = 0;
 };
 
@@ -167,7 +170,7 @@ struct RHeader {
     QByteArray rolic;
     RHelpWin helpWin;
     QByteArray background;
-    QByteArray icon;
+    QByteArray icon;  // as written; the loader takes it from program directory + icon
     QList<QByteArray> bgSoundDefault;
     std::vector<QPoint> windowOutline;  // vertexmain; empty: rectangular window
     bool hasMinimize = false;

@@ -160,6 +160,7 @@ TEST_F(WriterTest, RefusesNamesTheContainerCannotHold)
         {{{QStringLiteral("x"), ""}, {QStringLiteral("X/y"), ""}}, QStringLiteral("X")},
         {{{QStringLiteral("中.txt"), ""}}, QStringLiteral("中.txt")},
         {{{QStringLiteral("back\\slash"), ""}}, QStringLiteral("back\\slash")},
+        {{{QStringLiteral("two\nlines"), ""}}, QStringLiteral("control character")},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -1,0 +1,710 @@
+// Draws the pictures and sounds of the demo book: the two screen backgrounds, the state
+// pictures of every button and switch, the application icon and the click sounds.
+//
+// The element positions below must agree with demo/RUN/Struct.txt; the program reads that
+// file and refuses to write anything when a picture it names is not drawn here or an element
+// stands somewhere else, so the skin and its description cannot drift apart unnoticed.
+// Everything is drawn from fixed numbers (no clock, no random seed), so two runs give the
+// same bytes.
+
+#include "ArtPainting.h"
+#include "ArtSound.h"
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRadialGradient>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QtMath>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace discbook {
+namespace {
+
+const QSize kWindowSize(760, 560);
+const int kWindowCorner = 24;
+
+enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabSwitch, ToggleSwitch };
+
+// Button pictures: up, hover, down. Switch pictures: up, hover while up, hover while down, down.
+const QStringList kButtonStates = {QStringLiteral("up"), QStringLiteral("hv"), QStringLiteral("dn")};
+const QStringList kSwitchStates = {QStringLiteral("up"), QStringLiteral("hu"), QStringLiteral("hd"), QStringLiteral("dn")};
+
+struct RArtElement {
+    int screen;  // 1 or 2, as in Struct.txt
+    ELook look;
+    const char* name;  // picture files are <name>_<state>.bmp
+    QRect rect;
+    EGlyph glyph;
+    EGlyph glyphDown;  // switches whose down pictures show another sign
+};
+
+bool IsSwitch(ELook look)
+{
+    return look == ELook::CheckSwitch || look == ELook::RadioSwitch || look == ELook::TabSwitch || look == ELook::ToggleSwitch;
+}
+
+const std::vector<RArtElement>& Elements()
+{
+    static const std::vector<RArtElement> elements = {
+        // The minimize and close blocks of the header: the same pictures on both screens.
+        {1, ELook::RoundButton, "fold", QRect(684, 16, 26, 26), EGlyph::Minus, EGlyph::None},
+        {1, ELook::RoundButton, "quit", QRect(718, 16, 26, 26), EGlyph::Cross, EGlyph::None},
+        // Screen 1: the chapter menu and the search settings.
+        {1, ELook::MenuButton, "menu1", QRect(50, 166, 268, 46), EGlyph::Book, EGlyph::None},
+        {1, ELook::MenuButton, "menu2", QRect(50, 222, 268, 46), EGlyph::Drop, EGlyph::None},
+        {1, ELook::MenuButton, "menu3", QRect(50, 278, 268, 46), EGlyph::Disc, EGlyph::None},
+        {1, ELook::MenuButton, "menu4", QRect(50, 334, 268, 46), EGlyph::Gear, EGlyph::None},
+        {1, ELook::MenuButton, "menu5", QRect(50, 390, 268, 46), EGlyph::Wheel, EGlyph::None},
+        {1, ELook::MenuButton, "menu6", QRect(50, 446, 268, 46), EGlyph::Power, EGlyph::None},
+        {1, ELook::CheckSwitch, "case", QRect(372, 412, 340, 28), EGlyph::None, EGlyph::None},
+        {1, ELook::RadioSwitch, "scope1", QRect(372, 444, 340, 28), EGlyph::None, EGlyph::None},
+        {1, ELook::RadioSwitch, "scope2", QRect(372, 476, 340, 28), EGlyph::None, EGlyph::None},
+        // Screen 2: chapter tabs above the page area, navigation below it, tools at its right.
+        {2, ELook::TabSwitch, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabSwitch, "tab2", QRect(157, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabSwitch, "tab3", QRect(281, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabSwitch, "tab4", QRect(405, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabSwitch, "tab5", QRect(529, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::ToolButton, "home", QRect(33, 521, 92, 32), EGlyph::Home, EGlyph::None},
+        {2, ELook::ToolButton, "prev", QRect(131, 521, 92, 32), EGlyph::Left, EGlyph::None},
+        {2, ELook::ToolButton, "next", QRect(229, 521, 92, 32), EGlyph::Right, EGlyph::None},
+        {2, ELook::ToggleSwitch, "tree", QRect(380, 521, 152, 32), EGlyph::List, EGlyph::Letters},
+        {2, ELook::ToggleSwitch, "panel", QRect(538, 521, 168, 32), EGlyph::PanelShown, EGlyph::PanelHidden},
+        {2, ELook::IconButton, "print", QRect(714, 96, 40, 40), EGlyph::Printer, EGlyph::None},
+        {2, ELook::IconButton, "top", QRect(714, 465, 40, 40), EGlyph::ArrowUp, EGlyph::None},
+    };
+    return elements;
+}
+
+// The window outline: a rounded rectangle whose corners are arcs of kWindowCorner pixels.
+// Struct.txt carries the same shape as its vertexmain polygon.
+QPainterPath WindowPath()
+{
+    return RoundedPath(QRectF(QPointF(0, 0), QSizeF(kWindowSize)), kWindowCorner);
+}
+
+// The vertexmain polygon Struct.txt must carry for that outline: each corner arc in eight
+// chords (they stay within a tenth of a pixel of the arc), corners clockwise from top right.
+QPolygon WindowOutline()
+{
+    const int r = kWindowCorner;
+    const int w = kWindowSize.width();
+    const int h = kWindowSize.height();
+    const QPoint centres[4] = {{w - r, r}, {w - r, h - r}, {r, h - r}, {r, r}};
+    QPolygon outline;
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= 8; ++step) {
+            const double a = qDegreesToRadians(-90.0 + 90.0 * corner + 90.0 * step / 8);
+            outline << QPoint(qRound(centres[corner].x() + r * std::cos(a)), qRound(centres[corner].y() + r * std::sin(a)));
+        }
+    }
+    return outline;
+}
+
+// ---------------------------------------------------------------------------------------
+// Backgrounds
+
+void DrawWindowBody(QPainter& painter)
+{
+    painter.fillRect(QRect(QPoint(0, 0), kWindowSize), kInk);  // outside the window outline
+    const QPainterPath window = WindowPath();
+    QLinearGradient body(0, 0, 0, kWindowSize.height());
+    body.setColorAt(0, kPetrolTop);
+    body.setColorAt(1, kPetrolBottom);
+    painter.fillPath(window, body);
+
+    painter.save();
+    painter.setClipPath(window);
+    // fine diagonal hatching gives the body a brushed texture
+    painter.setPen(QPen(QColor(255, 255, 255, 7), 1));
+    for (int x = -kWindowSize.height(); x < kWindowSize.width(); x += 6)
+        painter.drawLine(x, kWindowSize.height(), x + kWindowSize.height(), 0);
+    painter.restore();
+}
+
+void DrawWindowRim(QPainter& painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    painter.drawPath(RoundedPath(QRectF(1.5, 1.5, kWindowSize.width() - 3, kWindowSize.height() - 3), kWindowCorner - 1.5));
+    painter.setPen(QPen(QColor(0, 0, 0, 140), 1.4));
+    painter.drawPath(RoundedPath(QRectF(0.7, 0.7, kWindowSize.width() - 1.4, kWindowSize.height() - 1.4), kWindowCorner - 0.7));
+}
+
+void DrawWarmGlow(QPainter& painter, const QPointF& centre, qreal radius, int alpha)
+{
+    painter.save();
+    painter.setClipPath(WindowPath());
+    QRadialGradient glow(centre, radius);
+    glow.setColorAt(0, QColor(255, 190, 120, alpha));
+    glow.setColorAt(1, QColor(255, 190, 120, 0));
+    painter.fillRect(QRect(QPoint(0, 0), kWindowSize), glow);
+    painter.restore();
+}
+
+void DrawRule(QPainter& painter, qreal y, qreal left, qreal right)
+{
+    QLinearGradient rule(left, 0, right, 0);
+    rule.setColorAt(0, WithAlpha(kOrange, 230));
+    rule.setColorAt(0.7, WithAlpha(kOrange, 90));
+    rule.setColorAt(1, WithAlpha(kOrange, 0));
+    painter.fillRect(QRectF(left, y, right - left, 2), rule);
+}
+
+RBicycleInk BrightBicycle()
+{
+    return {kOrange, kCream, QColor(0x0C, 0x18, 0x21), QColor(0xC9, 0xD4, 0xDA), QColor(0xE8, 0xEE, 0xF1, 170), 1.0};
+}
+
+QImage DrawMenuScreen()
+{
+    QImage image(kWindowSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawWindowBody(painter);
+    DrawWarmGlow(painter, QPointF(560, 230), 330, 46);
+
+    QLinearGradient titleFill(0, 30, 0, 80);
+    titleFill.setColorAt(0, Qt::white);
+    titleFill.setColorAt(1, kCream);
+    DrawShadowedText(painter, QPointF(44, 76), SerifFont(46), QString::fromUtf8("Велосипед"), titleFill, 150);
+    DrawSpacedText(painter, QPointF(48, 106), SansFont(20, false), 3, QString::fromUtf8("уход и ремонт"), kOrangeLight);
+    DrawRule(painter, 120, 44, 716);
+
+    DrawGlassPanel(painter, QRectF(32, 136, 304, 374), 16);
+    DrawSpacedText(painter, QPointF(52, 157), SansFont(11, true), 2, QString::fromUtf8("РАЗДЕЛЫ КНИГИ"), WithAlpha(kCream, 200));
+
+    // the bicycle with its shadow on the ground
+    QPainterPath ground;
+    ground.addEllipse(QPointF(548, 366), 170, 9);
+    DrawSoftShadow(painter, ground, QPointF(0, 0), 5, QColor(0, 0, 0, 120));
+    DrawBicycle(painter, QPointF(452, 300), 1.0, BrightBicycle());
+
+    DrawGlassPanel(painter, QRectF(356, 382, 372, 128), 14);
+    DrawSpacedText(painter, QPointF(378, 403), SansFont(11, true), 2, QString::fromUtf8("ПОИСК ПО КНИГЕ"), WithAlpha(kCream, 200));
+
+    painter.setFont(SansFont(11, false));
+    painter.setPen(QColor(220, 230, 236, 130));
+    painter.drawText(QPointF(44, 538), QString::fromUtf8("Демонстрационное издание: все тексты и рисунки созданы для этой книги"));
+    DrawWindowRim(painter);
+    return image;
+}
+
+QImage DrawManualScreen()
+{
+    QImage image(kWindowSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawWindowBody(painter);
+    DrawWarmGlow(painter, QPointF(120, 0), 260, 30);
+
+    // title with a small bicycle in front of it
+    RBicycleInk small = BrightBicycle();
+    DrawBicycle(painter, QPointF(44, 33), 0.13, small);
+    DrawShadowedText(painter, QPointF(80, 38), SerifFont(21), QString::fromUtf8("Велосипед: уход и ремонт"), QBrush(Qt::white), 150);
+
+    // the tab rail and the page area; the page area itself is covered by the page panes
+    painter.fillRect(QRectF(24, 87, 712, 1), QColor(0, 0, 0, 60));
+    const QRectF frame(29, 86, 681, 429);
+    DrawSoftShadow(painter, RoundedPath(frame, 6), QPointF(0, 3), 5, QColor(0, 0, 0, 130));
+    painter.fillPath(RoundedPath(frame, 6), kPaper);
+    const QRectF pane(33, 90, 673, 421);
+    painter.fillRect(pane, Qt::white);
+    painter.setPen(QPen(QColor(0xCF, 0xC7, 0xB5), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(pane.adjusted(-0.5, -0.5, 0.5, 0.5));
+    const RBicycleInk faint = {QColor(0xEC, 0xE6, 0xDA), QColor(0xF6, 0xF2, 0xEA), QColor(0xEC, 0xE6, 0xDA), QColor(0xEF, 0xEA, 0xE0),
+                               QColor(0xF1, 0xED, 0xE4), 1.0};
+    DrawBicycle(painter, QPointF(260, 320), 1.05, faint);
+    painter.setFont(SansFont(15, false));
+    painter.setPen(QColor(0xA8, 0x9F, 0x8C));
+    painter.drawText(QRectF(pane.left(), 420, pane.width(), 30), Qt::AlignHCenter | Qt::AlignTop,
+                     QString::fromUtf8("Выберите раздел на вкладках вверху"));
+
+    // the tool strip at the right and the navigation bar at the bottom
+    painter.fillPath(RoundedPath(QRectF(712, 90, 44, 421), 8), QColor(0, 0, 0, 55));
+    QLinearGradient bar(0, 515, 0, 560);
+    bar.setColorAt(0, QColor(0, 0, 0, 0));
+    bar.setColorAt(1, QColor(0, 0, 0, 70));
+    painter.save();
+    painter.setClipPath(WindowPath());
+    painter.fillRect(QRectF(0, 515, kWindowSize.width(), 45), bar);
+    painter.restore();
+    DrawRule(painter, 47, 80, 660);
+    DrawWindowRim(painter);
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------
+// Element pictures: each is drawn over its own patch of the background, so the copies the
+// reader composites onto the background are seamless.
+
+struct RFace {
+    QColor top;
+    QColor bottom;
+    QColor border;
+    QColor glyph;
+};
+
+RFace SteelFace(const QString& state)
+{
+    if (state == QLatin1String("hv"))
+        return {kOrangeLight, kOrange, kOrangeDark.darker(130), Qt::white};
+    if (state == QLatin1String("dn"))
+        return {kOrangeDark.darker(115), kOrangeDark, kOrangeDark.darker(160), kCream};
+    return {kSteelLight, kSteel, kSteelDark.darker(140), kCream};
+}
+
+void DrawFace(QPainter& p, const QRectF& r, qreal radius, const RFace& face, bool pressed)
+{
+    const QPainterPath shape = RoundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), radius);
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, face.top);
+    fill.setColorAt(1, face.bottom);
+    p.fillPath(shape, fill);
+    if (pressed) {
+        // an inner shadow along the top edge reads as pushed in
+        p.save();
+        p.setClipPath(shape);
+        QLinearGradient inner(r.topLeft(), r.topLeft() + QPointF(0, 8));
+        inner.setColorAt(0, QColor(0, 0, 0, 90));
+        inner.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(r, inner);
+        p.restore();
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, 80), 1));
+        p.drawLine(QPointF(r.left() + radius, r.top() + 1.5), QPointF(r.right() - radius, r.top() + 1.5));
+        QLinearGradient gloss(r.topLeft(), QPointF(r.left(), r.center().y()));
+        gloss.setColorAt(0, QColor(255, 255, 255, 40));
+        gloss.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillPath(shape, gloss);
+    }
+    p.setPen(QPen(face.border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+}
+
+void DrawRoundButton(QPainter& p, const QRectF& r, const RArtElement& e, const QString& state)
+{
+    RFace face = SteelFace(state);
+    if (e.glyph == EGlyph::Cross && state != QLatin1String("up")) {
+        face.top = state == QLatin1String("hv") ? QColor(0xF0, 0x6A, 0x55) : QColor(0xA8, 0x35, 0x28);
+        face.bottom = state == QLatin1String("hv") ? QColor(0xD0, 0x45, 0x35) : QColor(0xC4, 0x48, 0x38);
+        face.border = QColor(0x70, 0x20, 0x18);
+    }
+    const QRectF disc = r.adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    shape.addEllipse(disc);
+    QLinearGradient fill(disc.topLeft(), disc.bottomLeft());
+    fill.setColorAt(0, face.top);
+    fill.setColorAt(1, face.bottom);
+    p.fillPath(shape, fill);
+    p.setPen(QPen(face.border, 1));
+    p.drawPath(shape);
+    const qreal shift = state == QLatin1String("dn") ? 1 : 0;
+    DrawGlyph(p, e.glyph, r.center() + QPointF(shift, shift), r.width() * 0.62, face.glyph);
+}
+
+void DrawMenuButton(QPainter& p, const QRectF& r, const RArtElement& e, const QString& state)
+{
+    const bool pressed = state == QLatin1String("dn");
+    DrawFace(p, r, 10, SteelFace(state), pressed);
+    // the sign sits in a badge at the left; the reader writes the caption to its right
+    const QPointF centre(r.left() + 25, r.center().y() + (pressed ? 1 : 0));
+    QPainterPath badge;
+    badge.addEllipse(centre, 15, 15);
+    QLinearGradient fill(centre - QPointF(0, 15), centre + QPointF(0, 15));
+    if (state == QLatin1String("up")) {
+        fill.setColorAt(0, kOrangeLight);
+        fill.setColorAt(1, kOrangeDark);
+    } else {
+        fill.setColorAt(0, Qt::white);
+        fill.setColorAt(1, kCream);
+    }
+    p.fillPath(badge, fill);
+    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    p.drawPath(badge);
+    DrawGlyph(p, e.glyph, centre, 20, state == QLatin1String("up") ? Qt::white : kOrangeDark);
+}
+
+void DrawToolButton(QPainter& p, const QRectF& r, const RArtElement& e, const QString& state)
+{
+    const bool pressed = state == QLatin1String("dn");
+    const RFace face = SteelFace(state);
+    DrawFace(p, r, 7, face, pressed);
+    const qreal shift = pressed ? 1 : 0;
+    if (e.look == ELook::IconButton)
+        DrawGlyph(p, e.glyph, r.center() + QPointF(shift, shift), 22, face.glyph);
+    else
+        DrawGlyph(p, e.glyph, QPointF(r.left() + 17 + shift, r.center().y() + shift), 14, face.glyph);
+}
+
+// One-way toggles of the navigation bar: raised when up, sunk with a lit lamp when down.
+void DrawToggleSwitch(QPainter& p, const QRectF& r, const RArtElement& e, const QString& state)
+{
+    const bool down = state == QLatin1String("dn") || state == QLatin1String("hd");
+    const bool hot = state == QLatin1String("hu") || state == QLatin1String("hd");
+    RFace face = SteelFace(hot && !down ? QStringLiteral("hv") : QStringLiteral("up"));
+    if (down) {
+        face = {kInk.lighter(hot ? 150 : 120), kSteelDark.lighter(hot ? 125 : 100), QColor(0, 0, 0, 200), kOrangeLight};
+    }
+    DrawFace(p, r, 7, face, down);
+    DrawGlyph(p, down ? e.glyphDown : e.glyph, QPointF(r.left() + 17, r.center().y() + (down ? 1 : 0)), 14, face.glyph);
+    // the lamp at the right end tells the state at a glance
+    const QPointF lamp(r.right() - 9, r.center().y());
+    p.setPen(QPen(QColor(0, 0, 0, 120), 1));
+    p.setBrush(down ? kOrangeLight : QColor(0x1A, 0x33, 0x42));
+    p.drawEllipse(lamp, 3.2, 3.2);
+    if (down) {
+        QRadialGradient halo(lamp, 8);
+        halo.setColorAt(0, WithAlpha(kOrangeLight, 140));
+        halo.setColorAt(1, WithAlpha(kOrangeLight, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawEllipse(lamp, 8, 8);
+    }
+}
+
+// Chapter tabs: the chosen one takes the page's paper colour and joins the page frame.
+void DrawTabSwitch(QPainter& p, const QRectF& r, const QString& state)
+{
+    const bool down = state == QLatin1String("dn") || state == QLatin1String("hd");
+    const bool hot = state == QLatin1String("hu") || state == QLatin1String("hd");
+    const qreal bottom = down ? r.bottom() + 1 : r.bottom() - 2;  // up tabs leave the frame's top edge visible
+    const QRectF tab(r.left() + 0.5, r.top() + (down ? 0.5 : 3.5), r.width() - 1, bottom - r.top() - (down ? 0.5 : 3.5));
+    QPainterPath shape;
+    const qreal k = 9;
+    shape.moveTo(tab.left(), tab.bottom());
+    shape.lineTo(tab.left(), tab.top() + k);
+    shape.quadTo(tab.left(), tab.top(), tab.left() + k, tab.top());
+    shape.lineTo(tab.right() - k, tab.top());
+    shape.quadTo(tab.right(), tab.top(), tab.right(), tab.top() + k);
+    shape.lineTo(tab.right(), tab.bottom());
+    QLinearGradient fill(tab.topLeft(), tab.bottomLeft());
+    if (down) {
+        fill.setColorAt(0, hot ? Qt::white : QColor(0xFC, 0xFA, 0xF4));
+        fill.setColorAt(1, kPaper);
+    } else if (hot) {
+        fill.setColorAt(0, kSteelLight.lighter(115));
+        fill.setColorAt(1, kSteel);
+    } else {
+        fill.setColorAt(0, kSteel);
+        fill.setColorAt(1, kSteelDark);
+    }
+    p.fillPath(shape, fill);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(down ? QColor(0xCF, 0xC7, 0xB5) : QColor(0, 0, 0, 110), 1));
+    p.drawPath(shape);
+    if (down) {
+        QPainterPath stripe;
+        stripe.addRoundedRect(QRectF(tab.left() + 6, tab.top() + 1, tab.width() - 12, 3), 1.5, 1.5);
+        p.fillPath(stripe, kOrange);
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, hot ? 70 : 40), 1));
+        p.drawLine(QPointF(tab.left() + k, tab.top() + 1.5), QPointF(tab.right() - k, tab.top() + 1.5));
+    }
+}
+
+// Check box and radio rows of the search panel: a mark at the left, the caption after it.
+void DrawChoiceRow(QPainter& p, const QRectF& r, bool radio, const QString& state)
+{
+    const bool down = state == QLatin1String("dn") || state == QLatin1String("hd");
+    const bool hot = state == QLatin1String("hu") || state == QLatin1String("hd");
+    if (hot)
+        p.fillPath(RoundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), 6), QColor(255, 255, 255, 26));
+    const QRectF mark(r.left() + 7, r.center().y() - 9, 18, 18);
+    QPainterPath shape;
+    if (radio)
+        shape.addEllipse(mark);
+    else
+        shape.addRoundedRect(mark, 4, 4);
+    if (down) {
+        QLinearGradient fill(mark.topLeft(), mark.bottomLeft());
+        fill.setColorAt(0, kOrangeLight);
+        fill.setColorAt(1, kOrangeDark);
+        p.fillPath(shape, fill);
+    } else {
+        p.fillPath(shape, QColor(0, 0, 0, 70));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(hot ? kOrangeLight : QColor(0xE6, 0xEE, 0xF2, 170), 1.3));
+    p.drawPath(shape);
+    if (!down)
+        return;
+    if (radio) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(mark.center(), 4, 4);
+    } else {
+        QPainterPath tick;
+        tick.moveTo(mark.left() + 4, mark.center().y() + 0.5);
+        tick.lineTo(mark.left() + 7.5, mark.bottom() - 4.5);
+        tick.lineTo(mark.right() - 3.5, mark.top() + 4.5);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+    }
+}
+
+QImage DrawElement(const QImage& background, const RArtElement& e, const QString& state)
+{
+    QImage image = background.copy(e.rect);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, e.rect.width(), e.rect.height());
+    switch (e.look) {
+    case ELook::RoundButton:
+        DrawRoundButton(p, r, e, state);
+        break;
+    case ELook::MenuButton:
+        DrawMenuButton(p, r, e, state);
+        break;
+    case ELook::ToolButton:
+    case ELook::IconButton:
+        DrawToolButton(p, r, e, state);
+        break;
+    case ELook::CheckSwitch:
+        DrawChoiceRow(p, r, false, state);
+        break;
+    case ELook::RadioSwitch:
+        DrawChoiceRow(p, r, true, state);
+        break;
+    case ELook::TabSwitch:
+        DrawTabSwitch(p, r, state);
+        break;
+    case ELook::ToggleSwitch:
+        DrawToggleSwitch(p, r, e, state);
+        break;
+    }
+    return image;
+}
+
+QImage DrawAppIcon()
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath tile = RoundedPath(QRectF(3, 3, 58, 58), 13);
+    QLinearGradient fill(0, 3, 0, 61);
+    fill.setColorAt(0, kPetrolTop.lighter(115));
+    fill.setColorAt(1, kPetrolBottom);
+    p.fillPath(tile, fill);
+    p.setPen(QPen(kOrange, 2));
+    p.drawPath(tile);
+    RBicycleInk ink = BrightBicycle();
+    ink.spokes = QColor(0, 0, 0, 0);
+    DrawBicycle(p, QPointF(16, 37), 0.17, ink);
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------
+// Checking Struct.txt against the drawing table
+
+QByteArray LowerAscii(QByteArray text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+int NumberAfter(const QByteArray& line, const QByteArray& key)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+"));
+    const int at = line.indexOf(key);
+    const QRegularExpressionMatch m = number.match(QString::fromLatin1(line.mid(at + key.size())));
+    return m.hasMatch() ? m.captured().toInt() : -1;
+}
+
+// Every picture and sound named in Struct.txt must be one that this program writes, and the
+// up picture of each element must stand where the drawing table put it.
+bool CheckDescription(const QString& structPath, const QHash<QString, QPoint>& positions, const QSet<QString>& written)
+{
+    QFile file(structPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "demo_art: cannot read %s\n", qPrintable(structPath));
+        return false;
+    }
+    static const QRegularExpression fileName(QStringLiteral("pics2?\\\\[a-z0-9_]+\\.(bmp|wav|png)"));
+    bool good = true;
+    int x = -1;
+    int y = -1;
+    int lineNumber = 0;
+    QSet<QString> placed;
+    QByteArray outlineText;
+    bool inOutline = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        ++lineNumber;
+        const QByteArray line = LowerAscii(raw.trimmed());
+        if (line.contains("vertexmain"))
+            inOutline = true;
+        if (inOutline) {
+            outlineText += line.mid(line.indexOf('[') + 1) + ';';
+            inOutline = !line.contains(']');
+        }
+        if (line.contains("vx="))
+            x = NumberAfter(line, "vx=");
+        if (line.contains("vy="))
+            y = NumberAfter(line, "vy=");
+        auto it = fileName.globalMatch(QString::fromLatin1(line));
+        while (it.hasNext()) {
+            const QString name = it.next().captured();
+            if (!written.contains(name)) {
+                std::fprintf(stderr, "demo_art: Struct.txt line %d names %s, which is not drawn\n", lineNumber, qPrintable(name));
+                good = false;
+            }
+            if (line.startsWith("fn1="))
+                placed.insert(name);
+            if (line.startsWith("fn1=") && positions.contains(name) && positions.value(name) != QPoint(x, y)) {
+                const QPoint p = positions.value(name);
+                std::fprintf(stderr, "demo_art: Struct.txt line %d places %s at %d,%d; it is drawn for %d,%d\n", lineNumber,
+                             qPrintable(name), x, y, p.x(), p.y());
+                good = false;
+            }
+        }
+    }
+    static const QRegularExpression vertex(QStringLiteral("(\\d+),(\\d+)"));
+    QPolygon outline;
+    for (auto it = vertex.globalMatch(QString::fromLatin1(outlineText)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        outline << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    if (outline != WindowOutline()) {
+        std::fprintf(stderr, "demo_art: the vertexmain outline of Struct.txt is not the rounded shape of the backgrounds\n");
+        good = false;
+    }
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
+        if (!placed.contains(it.key())) {
+            std::fprintf(stderr, "demo_art: %s is drawn but no element of Struct.txt shows it\n", qPrintable(it.key()));
+            good = false;
+        }
+    }
+    return good;
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool SaveBitmap(const QImage& image, const QString& path)
+{
+    // 24-bit BMP: the reader's pictures carry no alpha
+    if (!image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+        std::fprintf(stderr, "demo_art: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool SaveBytes(const QByteArray& bytes, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "demo_art: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+struct ROutput {
+    QString folder;    // on disk
+    QString bookPath;  // as Struct.txt names it, e.g. "pics\"
+};
+
+int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen2)
+{
+    const QImage backgrounds[2] = {DrawMenuScreen(), DrawManualScreen()};
+    const ROutput* outputs[2] = {&screen1, &screen2};
+
+    struct RPending {
+        QString bookName;
+        QString diskPath;
+        QImage image;
+        QByteArray bytes;
+    };
+    std::vector<RPending> files;
+    QHash<QString, QPoint> positions;
+    auto addImage = [&](int screen, const QString& name, const QImage& image) {
+        const ROutput& out = *outputs[screen - 1];
+        files.push_back({out.bookPath + name, out.folder + QLatin1Char('/') + name, image, QByteArray()});
+    };
+    auto addBytes = [&](const QString& name, const QByteArray& bytes) {
+        files.push_back({screen1.bookPath + name, screen1.folder + QLatin1Char('/') + name, QImage(), bytes});
+    };
+
+    addImage(1, QStringLiteral("skin1.bmp"), backgrounds[0]);
+    addImage(2, QStringLiteral("skin2.bmp"), backgrounds[1]);
+    for (const RArtElement& e : Elements()) {
+        const QStringList& states = IsSwitch(e.look) ? kSwitchStates : kButtonStates;
+        for (const QString& state : states) {
+            const QString name = QStringLiteral("%1_%2.bmp").arg(QLatin1String(e.name), state);
+            addImage(e.screen, name, DrawElement(backgrounds[e.screen - 1], e, state));
+            if (state == states.first())
+                positions.insert(outputs[e.screen - 1]->bookPath + name, e.rect.topLeft());
+        }
+    }
+    files.push_back({screen1.bookPath + QStringLiteral("app.png"), screen1.folder + QStringLiteral("/app.png"), DrawAppIcon(), QByteArray()});
+    addBytes(QStringLiteral("click.wav"), SynthesizeSound(80, {{0, 1320, 16, 0.38}, {0, 2640, 7, 0.14}}, 0.22));
+    addBytes(QStringLiteral("tick.wav"), SynthesizeSound(60, {{0, 1980, 9, 0.30}, {0, 3960, 4, 0.10}}, 0.16));
+    addBytes(QStringLiteral("bye.wav"),
+             SynthesizeSound(420, {{0, 880, 90, 0.30}, {0, 1760, 40, 0.08}, {140, 660, 110, 0.32}, {140, 1320, 50, 0.08}}, 0.0));
+
+    QSet<QString> written;
+    for (const RPending& f : files)
+        written.insert(f.bookName.toLower());
+    if (!CheckDescription(structPath, positions, written))
+        return 1;
+
+    for (const ROutput* out : outputs) {
+        if (!QDir().mkpath(out->folder)) {
+            std::fprintf(stderr, "demo_art: cannot create %s\n", qPrintable(out->folder));
+            return 1;
+        }
+    }
+    for (const RPending& f : files) {
+        const bool saved = !f.bytes.isEmpty()                     ? SaveBytes(f.bytes, f.diskPath)
+                           : f.diskPath.endsWith(QLatin1String(".png")) ? f.image.save(f.diskPath, "PNG")
+                                                                         : SaveBitmap(f.image, f.diskPath);
+        if (!saved)
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace discbook
+
+int main(int argc, char** argv)
+{
+    // Drawing needs fonts but no display, so it also runs on build machines without one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws the pictures and sounds of the demo book."));
+    parser.addHelpOption();
+    const QCommandLineOption structOption(QStringLiteral("struct"), QStringLiteral("The book's Struct.txt, checked against the drawings."), QStringLiteral("file"));
+    const QCommandLineOption screen1Option(QStringLiteral("screen1"), QStringLiteral("Folder for RUN\\pics (screen 1, sounds, icon)."), QStringLiteral("dir"));
+    const QCommandLineOption screen2Option(QStringLiteral("screen2"), QStringLiteral("Folder for RUN\\pics2 (screen 2)."), QStringLiteral("dir"));
+    parser.addOptions({structOption, screen1Option, screen2Option});
+    parser.process(app);
+    if (!parser.isSet(structOption) || !parser.isSet(screen1Option) || !parser.isSet(screen2Option)) {
+        std::fprintf(stderr, "demo_art: --struct, --screen1 and --screen2 are required\n");
+        return 2;
+    }
+    return discbook::Run(parser.value(structOption), {parser.value(screen1Option), QStringLiteral("pics\\")},
+                         {parser.value(screen2Option), QStringLiteral("pics2\\")});
+}

@@ -1,0 +1,102 @@
+#include "TWavePlayer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+
+#include "foundation/ResourceStreams.h"
+#include "foundation/TDosPathSpace.h"
+#include "foundation/TPackedContainer.h"
+#include "foundation/TProcessPaths.h"
+
+namespace discbook {
+
+TWavePlayer::TWavePlayer(QObject* parent) : QObject(parent) {}
+
+TWavePlayer::~TWavePlayer() = default;
+
+QString TWavePlayer::localFileFor(const QByteArray& dosPath)
+{
+    if (FindContainerFile(dosPath) < 0) {
+        const QString native = TDosPathSpace::toNative(dosPath);
+        return QFileInfo(native).isFile() ? native : QString();
+    }
+    const auto cached = m_extracted.constFind(dosPath);
+    if (cached != m_extracted.constEnd())
+        return *cached;
+    const QString folder = ProcessPaths().tempFolder;
+    if (folder.isEmpty())
+        return QString();
+    try {
+        const auto stream = OpenResourceStream(dosPath);
+        const QByteArray digest = QCryptographicHash::hash(dosPath, QCryptographicHash::Sha1).toHex();
+        const QString file = QDir(folder).filePath(QStringLiteral("sound-%1.wav").arg(QString::fromLatin1(digest)));
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(stream->bytes()) != stream->size() || !out.commit())
+            return QString();
+        m_extracted.insert(dosPath, file);
+        return file;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+bool TWavePlayer::isPlaying() const
+{
+    return m_effect && m_effect->isPlaying();
+}
+
+bool TWavePlayer::start(const QByteArray& dosPath)
+{
+    if (isPlaying())
+        return false;
+    const QString file = localFileFor(dosPath);
+    if (file.isEmpty())
+        return false;
+    if (!m_effect)
+        m_effect = new QSoundEffect(this);
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (m_effect->source() != url)
+        m_effect->setSource(url);
+    m_effect->play();
+    return true;
+}
+
+bool TWavePlayer::playAsync(const QByteArray& dosPath)
+{
+    return start(dosPath);
+}
+
+bool TWavePlayer::playSync(const QByteArray& dosPath, int maxWaitMs)
+{
+    if (m_effect)
+        m_effect->stop();
+    if (!start(dosPath))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    // The effect loads asynchronously: wait for it to start and then to end.
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    bool started = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_effect->isPlaying())
+            started = true;
+        const bool failed = m_effect->status() == QSoundEffect::Error;
+        if (failed || (started && !m_effect->isPlaying()) || clock.elapsed() > maxWaitMs)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return started;
+}
+
+}  // namespace discbook

@@ -1,0 +1,43 @@
+#include "TCommandLine.h"
+
+#include "foundation/TProcessPaths.h"
+
+namespace discbook {
+
+TCommandLine TCommandLine::parse(QStringList arguments, const QString& executableFolder)
+{
+    TCommandLine line;
+    line.bookFolder = TProcessPaths::locateBookFolder(arguments, executableFolder);
+    for (const QString& argument : std::as_const(arguments)) {
+        if (argument == QLatin1String("--help"))
+            line.help = true;
+        else if (argument == QLatin1String("--version"))
+            line.version = true;
+        else if (argument == QLatin1String("--startup-report"))
+            line.startupReport = true;
+        else if (argument == QLatin1String("--disable-effect"))
+            line.disableEffect = true;
+        else
+            line.parameters.append(argument);
+    }
+    return line;
+}
+
+QString TCommandLine::usage()
+{
+    return QStringLiteral(
+        "Usage: discbook [--book DIR] [--startup-report] [PAGE-OR-PICTURE ...] [/t] [/h]\n"
+        "  --book DIR          the book folder (the folder holding Struct.txt);\n"
+        "                      default: $DISCBOOK_BOOK, else the program's folder\n"
+        "  --startup-report    print the time from start to the first painted frame and quit\n"
+        "  --disable-effect    open and close without the window shape effects this run\n"
+        "  --help, --version\n"
+        "Without parameters the book's skinned window opens.\n");
+}
+
+bool TCommandLine::hasThesaurusSwitch() const
+{
+    return parameters.join(QLatin1Char(' ')).contains(QLatin1String("/t"));
+}
+
+}  // namespace discbook

@@ -1,0 +1,709 @@
+#include "TMainForm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPainter>
+#include <QPolygon>
+#include <QScreen>
+#include <QWindow>
+#include <cstdio>
+
+#include "TBookFonts.h"
+#include "TCommandDispatcher.h"
+#include "TInstanceBus.h"
+#include "TInstanceLock.h"
+#include "TMyControl.h"
+#include "TSkinLoader.h"
+#include "TStructParser.h"
+#include "TSwitchStates.h"
+#include "TWindowShapeEffect.h"
+#include "components/TEffBtnCar.h"
+#include "components/TNavFont.h"
+#include "components/TPathInputBox.h"
+#include "components/TScaleBar.h"
+#include "components/TStatusLine.h"
+#include "components/TTextMsg.h"
+#include "components/TWavePlayer.h"
+#include "foundation/ConfigReaders.h"
+#include "foundation/ResourceStreams.h"
+#include "foundation/ShellServices.h"
+#include "foundation/TCodePage.h"
+#include "foundation/TDiagnostics.h"
+#include "foundation/TProcessPaths.h"
+#include "foundation/TSettingsStore.h"
+
+namespace discbook {
+
+namespace {
+
+// The companions the exit closes by caption, as the book's other windows are titled: the
+// help and thesaurus windows once, every other kind wherever it is open.
+struct RCompanion {
+    const char* caption;
+    bool everyWindow;
+};
+const RCompanion kCompanions[] = {
+    {"Помощь", false},
+    {"Тезаурус", false},
+    {"Электросхема", true},
+    {"Help System: Руководство по ремонту и эксплуатации автомобиля", true},
+    {"Справка: Руководство по ремонту и эксплуатации автомобиля", true},
+    {"Help Topics: Руководство по ремонту и эксплуатации автомобиля", true},
+    {"Руководство по ремонту и эксплуатации автомобиля", true},
+    {"Увеличенная картинка", true},
+};
+
+QByteArray cp1251(const char* utf8)
+{
+    return TCodePage::fromUnicode(QString::fromUtf8(utf8));
+}
+
+// The fade step of a button: context menu buttons fade a little slower.
+int buttonFadeStep(const RBtn& button)
+{
+    return button.command.contains("contextmenu") ? 3 : 4;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TCommandLine commandLine, QElapsedTimer startClock)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      m_commandLine(std::move(commandLine)),
+      m_startClock(startClock),
+      m_pointer(*this),
+      m_fonts(std::make_unique<TBookFonts>()),
+      m_dispatcher(std::make_unique<TCommandDispatcher>(*this))
+{
+    if (!m_startClock.isValid())
+        m_startClock.start();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_sounds = new TWavePlayer(this);
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+RScreen* TMainForm::CurrentScreenRecords()
+{
+    if (m_currentScreen < 0 || size_t(m_currentScreen) >= m_ui.screens.size())
+        return nullptr;
+    return &m_ui.screens[size_t(m_currentScreen)];
+}
+
+int TMainForm::FormCreate()
+{
+    SetValueTerminators(QByteArray(1, '\0') + ';');
+    const TProcessPaths& paths = ProcessPaths();
+    m_standardWindow = !m_commandLine.parameters.isEmpty();
+    if (m_commandLine.hasThesaurusSwitch() || m_standardWindow) {
+        std::fputs("discbook: this window mode is not available in this build\n", stderr);
+        return 2;
+    }
+
+    m_skinned = true;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TMainForm::onApplicationStateChanged);
+    const QByteArray structPath = paths.programDirectory + "Struct.txt";
+    if (!ResourceExists(structPath)) {
+        std::fprintf(stderr, "discbook: no Struct.txt in %s\n", qPrintable(paths.bookFolder));
+        return 1;
+    }
+    if (!readHeader())
+        return 1;
+
+    // One skinned window per book title; a second start ends quietly.
+    m_instanceLock = std::make_unique<TInstanceLock>();
+    if (!m_instanceLock->acquire(paths.bookTitle)) {
+        m_standardWindow = true;
+        return 0;
+    }
+    const QString title = TCodePage::toUnicode(paths.bookTitle);
+    QGuiApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
+
+    m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
+    m_options = TOptionValues::load(*m_store);
+    if (m_commandLine.disableEffect)
+        m_options.disableEffect = true;
+    connectBus();
+    installShellServices();
+
+    try {
+        TStructParser::fromFile(structPath).parseElements(m_ui.header, m_ui);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "discbook: %s\n", error.what());
+        return 1;
+    }
+
+    // The loader: screen 1 with its stored switch states, then the book's fonts.
+    setAcceptDrops(false);
+    m_currentScreen = 0;
+    TSwitchStates::restore(m_ui, *m_store);
+    if (RScreen* screen = CurrentScreenRecords())
+        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory);
+    resize(m_skin.background.size());
+    buildCurrentScreenWidgets();
+    createComponents();
+    createAnimation();
+    updateAnimationForScreen();
+    m_fonts->registerFolder(paths.programDirectory);
+    ReplaySwitches(1);
+    // Without a default play list there is no background music this run.
+    if (m_ui.header.bgSoundDefault.isEmpty())
+        m_options.bgSound = false;
+
+    showMainWindow();
+    return -1;
+}
+
+bool TMainForm::readHeader()
+{
+    const TProcessPaths& paths = ProcessPaths();
+    try {
+        TStructParser::fromFile(paths.programDirectory + "Struct.txt").parseHeader(m_ui.header);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "discbook: %s\n", error.what());
+        return false;
+    }
+    if (!m_ui.header.windowOutline.empty())
+        setMask(outlineRegion());
+    if (!m_ui.header.icon.isEmpty()) {
+        const QImage icon = TSkinLoader::LoadPicture(paths.programDirectory + m_ui.header.icon);
+        if (!icon.isNull()) {
+            const QIcon windowIcon(QPixmap::fromImage(icon));
+            QApplication::setWindowIcon(windowIcon);
+            setWindowIcon(windowIcon);
+        }
+    }
+    return true;
+}
+
+QRegion TMainForm::outlineRegion() const
+{
+    QPolygon polygon;
+    for (const QPoint& p : m_ui.header.windowOutline)
+        polygon << p;
+    return polygon.isEmpty() ? QRegion() : QRegion(polygon, Qt::WindingFill);
+}
+
+void TMainForm::showMainWindow()
+{
+    m_options.animation = false;
+    if (m_options.disableEffect) {
+        show();
+        return;
+    }
+    m_shapeEffect = new TWindowShapeEffect(this, outlineRegion(), this);
+    TWindowShapeEffect::applyRegion(this, QRegion());
+    show();
+    m_shapeEffect->startOpening();
+}
+
+bool TMainForm::EffectRunning() const
+{
+    return m_shapeEffect && m_shapeEffect->running();
+}
+
+void TMainForm::buildCurrentScreenWidgets()
+{
+    if (const RScreen* screen = CurrentScreenRecords())
+        attachElementWidgets(m_skin, *screen);
+    m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
+}
+
+void TMainForm::attachElementWidgets(TScreenSkin& skin, const RScreen& screen)
+{
+    auto rectOf = [](const auto& e) { return QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1)); };
+    for (size_t i = 0; i < skin.buttons.size(); ++i) {
+        const RBtn& button = screen.buttons[i];
+        skin.buttons[i].control = new TMyControl(this, rectOf(button), TCodePage::toUnicode(button.hint));
+        skin.buttons[i].effect = std::make_unique<TEffBtnCar>(int(i), this, buttonFadeStep(button));
+        skin.buttons[i].control->show();
+    }
+    for (size_t i = 0; i < skin.switchesOne.size(); ++i) {
+        const RSwthOne& sw = screen.switchesOne[i];
+        skin.switchesOne[i].control = new TMyControl(this, rectOf(sw), TCodePage::toUnicode(sw.hint));
+        skin.switchesOne[i].effect = std::make_unique<TEffBtnCar>(int(i), this, 4);
+        skin.switchesOne[i].control->show();
+    }
+    for (size_t i = 0; i < skin.switchesGroup.size(); ++i) {
+        const RSwthGrp& sw = screen.switchesGroup[i];
+        skin.switchesGroup[i].control = new TMyControl(this, rectOf(sw), TCodePage::toUnicode(sw.hint));
+        skin.switchesGroup[i].effect = std::make_unique<TEffBtnCar>(int(i), this, 4);
+        skin.switchesGroup[i].control->show();
+    }
+}
+
+void TMainForm::releaseScreenWidgets(TScreenSkin& skin)
+{
+    auto release = [](auto& list) {
+        for (auto& element : list) {
+            if (element.effect)
+                element.effect->StopButtonFade();
+            element.effect.reset();
+            delete element.control;
+            element.control = nullptr;
+        }
+    };
+    release(skin.buttons);
+    release(skin.switchesOne);
+    release(skin.switchesGroup);
+}
+
+void TMainForm::createComponents()
+{
+    m_statusLine = new TStatusLine(this);
+    m_fontInstaller = new TNavFont(TNavFont::DefaultFontsFolder(), this);
+    if (!m_ui.texts.empty()) {
+        m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
+        m_statusLine->SetTextMsg(m_texts.get());
+    }
+    if (!m_ui.pathInputs.empty()) {
+        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
+        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
+    }
+    m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
+    tellComponentsScreenChanged();
+}
+
+void TMainForm::tellComponentsScreenChanged()
+{
+    if (m_pathInput)
+        m_pathInput->ShowPathBoxes(m_currentScreen);
+    if (m_scaleBar)
+        m_scaleBar->SetScreen(m_currentScreen);
+}
+
+void TMainForm::createAnimation()
+{
+    // The book's small animation in the lower right of every screen but the manual screen.
+    const QByteArray path = ProcessPaths().programDirectory + "piston.gif";
+    if (!ResourceExists(path))
+        return;
+    try {
+        auto stream = OpenResourceStream(path);
+        auto* buffer = new QBuffer(this);
+        buffer->setData(stream->bytes());
+        m_animationMovie = new QMovie(buffer, QByteArray(), this);
+        if (!m_animationMovie->isValid()) {
+            delete m_animationMovie;
+            m_animationMovie = nullptr;
+            return;
+        }
+        m_animation = new QLabel(this);
+        m_animation->setMovie(m_animationMovie);
+        m_animation->move(583, 470);
+        m_animationMovie->jumpToFrame(0);
+        m_animation->resize(m_animationMovie->currentImage().size());
+    } catch (const std::exception&) {
+    }
+}
+
+void TMainForm::updateAnimationForScreen()
+{
+    if (!m_animation)
+        return;
+    if (m_currentScreen == 1) {
+        m_animationMovie->stop();
+        m_animation->hide();
+    } else {
+        m_animation->show();
+        m_animationMovie->start();
+    }
+}
+
+void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
+{
+    if (index < 0 || size_t(index) >= m_ui.screens.size())
+        return;
+    if (callerKind == ekButton && callerIndex >= 0 && size_t(callerIndex) < m_skin.buttons.size()) {
+        TButtonSkin& caller = m_skin.buttons[size_t(callerIndex)];
+        caller.pressed = false;
+        caller.hover = false;
+        if (caller.effect)
+            caller.effect->StopButtonFade();
+    }
+    m_currentScreen = index;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+    // The new screen is built completely before it replaces the one shown.
+    TScreenSkin next;
+    TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
+                            m_skin.background);
+    releaseScreenWidgets(m_skin);
+    m_skin = std::move(next);
+    buildCurrentScreenWidgets();
+    tellComponentsScreenChanged();
+    updateAnimationForScreen();
+    ReplaySwitches(2);
+    update();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TMainForm::ReplaySwitches(int onePasses)
+{
+    const int screen = m_currentScreen;
+    for (int pass = 0; pass < onePasses; ++pass) {
+        for (size_t i = 0; m_currentScreen == screen && i < CurrentScreenRecords()->switchesOne.size(); ++i) {
+            const RSwthOne sw = CurrentScreenRecords()->switchesOne[i];
+            if (onePasses > 1 && sw.commandDown == "3d")
+                continue;
+            DispatchCommand(sw.isDown ? sw.commandDown : sw.commandUp, sw.sound, int(i), ekSwitchOne, true);
+        }
+    }
+    for (size_t i = 0; m_currentScreen == screen && i < CurrentScreenRecords()->switchesGroup.size(); ++i) {
+        const RSwthGrp sw = CurrentScreenRecords()->switchesGroup[i];
+        if (!sw.isDown || (onePasses > 1 && sw.command == "3d"))
+            continue;
+        DispatchCommand(sw.command, sw.sound, int(i), ekSwitchGroup, true);
+    }
+}
+
+void TMainForm::DispatchCommand(const QByteArray& command, const QByteArray& sound, int elementIndex,
+                                ElementKind elementKind, bool silent)
+{
+    m_dispatcher->DispatchCommand(command, sound, elementIndex, elementKind, silent);
+}
+
+// --- painting ---------------------------------------------------------------------------
+
+void TMainForm::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    paintSkin(painter, event->rect());
+    painter.end();
+    reportFirstFrame();
+}
+
+void TMainForm::paintSkin(QPainter& painter, const QRect& area)
+{
+    if (m_skin.background.isNull())
+        painter.fillRect(area, Qt::white);
+    else
+        painter.drawImage(area.topLeft(), m_skin.background, area);
+    const RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    auto draw = [&painter](const auto& e, const QImage& picture, const TEffBtnCar* effect) {
+        if (effect && effect->Fading() && !effect->Result().isNull()) {
+            const QImage& frame = effect->Result();
+            painter.drawImage(effect->Corner(), frame);
+            return;
+        }
+        if (!picture.isNull())
+            painter.drawImage(QPoint(e.left, e.top), picture);
+    };
+    for (size_t i = 0; i < screen->buttons.size() && i < m_skin.buttons.size(); ++i) {
+        const TButtonSkin& skin = m_skin.buttons[i];
+        const QImage* picture = skin.pressed ? &skin.down : skin.hover ? &skin.move : nullptr;
+        if (picture || (skin.effect && skin.effect->Fading()))
+            draw(screen->buttons[i], picture ? *picture : QImage(), skin.effect.get());
+    }
+    auto switchPicture = [](bool isDown, bool hot, const TSwitchSkin& skin) -> const QImage* {
+        if (isDown && skin.forcedDown)
+            return &skin.down;
+        if (isDown)
+            return hot ? &skin.moveDown : &skin.down;
+        return hot ? &skin.moveUp : nullptr;
+    };
+    for (size_t i = 0; i < screen->switchesOne.size() && i < m_skin.switchesOne.size(); ++i) {
+        const RSwthOne& sw = screen->switchesOne[i];
+        const TSwitchSkin& skin = m_skin.switchesOne[i];
+        const QImage* picture = switchPicture(sw.isDown, sw.hot, skin);
+        if (picture || (skin.effect && skin.effect->Fading()))
+            draw(sw, picture ? *picture : QImage(), skin.effect.get());
+    }
+    for (size_t i = 0; i < screen->switchesGroup.size() && i < m_skin.switchesGroup.size(); ++i) {
+        const RSwthGrp& sw = screen->switchesGroup[i];
+        const TSwitchSkin& skin = m_skin.switchesGroup[i];
+        if (const QImage* picture = switchPicture(sw.isDown, sw.hot, skin))
+            draw(sw, *picture, nullptr);
+    }
+    if (m_texts)
+        m_texts->PaintTexts(painter, m_currentScreen);
+}
+
+void TMainForm::reportFirstFrame()
+{
+    if (m_firstFrameReported)
+        return;
+    m_firstFrameReported = true;
+    emit firstFramePainted();
+    if (m_commandLine.startupReport) {
+        std::printf("startup: first frame painted after %.1f ms\n", m_startClock.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        m_quitting = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+QRect TMainForm::elementRect(ElementKind kind, int index) const
+{
+    if (m_currentScreen < 0 || size_t(m_currentScreen) >= m_ui.screens.size() || index < 0)
+        return QRect();
+    const RScreen& screen = m_ui.screens[size_t(m_currentScreen)];
+    auto rectOf = [](const auto& e) { return QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1)); };
+    switch (kind) {
+    case ekButton:
+        return size_t(index) < screen.buttons.size() ? rectOf(screen.buttons[size_t(index)]) : QRect();
+    case ekSwitchOne:
+        return size_t(index) < screen.switchesOne.size() ? rectOf(screen.switchesOne[size_t(index)]) : QRect();
+    case ekSwitchGroup:
+        return size_t(index) < screen.switchesGroup.size() ? rectOf(screen.switchesGroup[size_t(index)]) : QRect();
+    }
+    return QRect();
+}
+
+// --- TSkinHost --------------------------------------------------------------------------
+
+void TMainForm::fadeElement(ElementKind kind, int index, const QImage& from, const QImage& to)
+{
+    TEffBtnCar* effect = nullptr;
+    if (kind == ekButton && size_t(index) < m_skin.buttons.size())
+        effect = m_skin.buttons[size_t(index)].effect.get();
+    else if (kind == ekSwitchOne && size_t(index) < m_skin.switchesOne.size())
+        effect = m_skin.switchesOne[size_t(index)].effect.get();
+    else if (kind == ekSwitchGroup && size_t(index) < m_skin.switchesGroup.size())
+        effect = m_skin.switchesGroup[size_t(index)].effect.get();
+    const QRect rect = elementRect(kind, index);
+    if (effect && !from.isNull() && !to.isNull() && from.size() == to.size())
+        effect->StartButtonFade(from, to, rect.topLeft());
+    else if (effect)
+        effect->StopButtonFade();
+    update(rect);
+}
+
+void TMainForm::repaintElement(ElementKind kind, int index)
+{
+    update(elementRect(kind, index));
+}
+
+void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, bool silent, ElementKind kind,
+                         int index)
+{
+    DispatchCommand(command, sound, index, kind, silent);
+}
+
+void TMainForm::startWindowDrag()
+{
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove())
+        return;
+    m_manualDrag = true;
+    m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+}
+
+void TMainForm::closePopups() {}
+
+bool TMainForm::isCommandSuppressed(const QByteArray&) const
+{
+    // The search dialog and the popup windows that suppress buttons are not part of this
+    // window yet.
+    return false;
+}
+
+bool TMainForm::treeGuardActive() const
+{
+    return false;
+}
+
+bool TMainForm::skinnedDialogExists() const
+{
+    return false;
+}
+
+// --- input ------------------------------------------------------------------------------
+
+void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
+{
+    if (m_manualDrag) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+            move(QCursor::pos() - m_dragOffset);
+            return;
+        }
+        m_manualDrag = false;
+    }
+    m_pointer.FormMouseMove(point);
+}
+
+void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
+}
+
+void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
+{
+    if (m_manualDrag) {
+        m_manualDrag = false;
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    m_pointer.FormMouseUp(point);
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* event)
+{
+    FormMouseMove(event->position().toPoint(), event->modifiers());
+}
+
+void TMainForm::mousePressEvent(QMouseEvent* event)
+{
+    FormMouseDown(event->button(), event->position().toPoint(), event->modifiers());
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    FormMouseUp(event->button(), event->position().toPoint(), event->modifiers());
+}
+
+void TMainForm::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void TMainForm::leaveEvent(QEvent*)
+{
+    // Leaving for a child input area is not leaving the window.
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        m_pointer.FormMouseMove(QPoint(-1, -1));
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_E && mods == (Qt::ControlModifier | Qt::AltModifier)) {
+        toggleDisableEffect();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (m_standardWindow)
+            close();
+        else
+            closePopups();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TMainForm::toggleDisableEffect()
+{
+    m_options.disableEffect = !m_options.disableEffect;
+    if (m_store)
+        m_store->writeBool(TOptionValues::kDisableEffect, m_options.disableEffect);
+}
+
+void TMainForm::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        FormMouseMove(mapFromGlobal(QCursor::pos()), Qt::NoModifier);
+    else
+        closePopups();
+}
+
+// --- instances --------------------------------------------------------------------------
+
+void TMainForm::connectBus()
+{
+    m_bus = new TInstanceBus(this);
+    m_bus->start();
+    connect(m_bus, &TInstanceBus::closeRequested, this, [this](const QByteArray& caption) {
+        if (TCodePage::equalsNoCase(caption, TCodePage::fromUnicode(windowTitle())))
+            close();
+    });
+}
+
+void TMainForm::installShellServices()
+{
+    InstallShellServices(ShellServiceHooks{
+        m_bus->findWindowHook(),
+        [](bool busy) {
+            if (busy) {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            } else {
+                QCoreApplication::processEvents();
+                QGuiApplication::restoreOverrideCursor();
+            }
+        }});
+}
+
+// --- the end ----------------------------------------------------------------------------
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_skinned || m_quitting) {
+        event->accept();
+        return;
+    }
+    // The skinned window never closes directly: the exit sequence ends the program.
+    event->ignore();
+    RunExitSequence();
+}
+
+void TMainForm::closeCompanionWindows()
+{
+    if (!m_bus)
+        return;
+    for (const RCompanion& companion : kCompanions)
+        m_bus->RequestClose(cp1251(companion.caption),
+                            companion.everyWindow ? TInstanceBus::CloseScope::EveryWindow
+                                                  : TInstanceBus::CloseScope::FirstWindow,
+                            TInstanceBus::Self::Exclude);
+}
+
+void TMainForm::RunExitSequence()
+{
+    if (EffectRunning())
+        return;
+    closeCompanionWindows();
+    auto quit = [this] {
+        m_quitting = true;
+        QCoreApplication::quit();
+    };
+    if (m_options.disableEffect) {
+        quit();
+        return;
+    }
+    if (!m_shapeEffect)
+        m_shapeEffect = new TWindowShapeEffect(this, outlineRegion(), this);
+    m_shapeEffect->startClosing(quit);
+}
+
+void TMainForm::FormDestroy()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    if (!m_skinned)
+        return;
+    const TProcessPaths& paths = ProcessPaths();
+    if (const RScreen* screen = CurrentScreenRecords()) {
+        if (m_exitButtonIndex >= 0 && size_t(m_exitButtonIndex) < screen->buttons.size()) {
+            const QByteArray sound = screen->buttons[size_t(m_exitButtonIndex)].sound;
+            if (!sound.isEmpty() && sound != "no" && m_options.wav)
+                m_sounds->playSync(paths.programDirectory + sound);
+        }
+    }
+    m_fonts->withdrawAll();
+    if (m_pathInput)
+        m_pathInput->SaveTexts();
+    releaseScreenWidgets(m_skin);
+    if (!m_standardWindow && m_store)
+        TSwitchStates::save(m_ui, *m_store);
+    InstallShellServices(ShellServiceHooks{});
+}
+
+}  // namespace discbook

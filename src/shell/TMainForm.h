@@ -1,0 +1,173 @@
+#pragma once
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QWidget>
+#include <memory>
+
+#include "MyTypes.h"
+#include "TCommandLine.h"
+#include "TOptionValues.h"
+#include "TScreenSkin.h"
+#include "TSkinHost.h"
+#include "TSkinPointer.h"
+
+class QLabel;
+class QMovie;
+
+namespace discbook {
+
+class TBookFonts;
+class TCommandDispatcher;
+class TNavFont;
+class TPathInputBox;
+class TScaleBar;
+class TStatusLine;
+class TTextMsg;
+class TInstanceBus;
+class TInstanceLock;
+class TSettingsStore;
+class TWavePlayer;
+class TWindowShapeEffect;
+
+// The skinned main window: a borderless picture described by Struct.txt. It runs the
+// start-up sequence, paints the current screen, turns pointer and key input into commands
+// and shuts down in order, saving the switch states. The dispatcher, the loader and the
+// pointer logic live in their own classes; this window hosts them.
+class TMainForm : public QWidget, public TSkinHost {
+    Q_OBJECT
+public:
+    explicit TMainForm(TCommandLine commandLine, QElapsedTimer startClock = QElapsedTimer());
+    ~TMainForm() override;
+    Q_DISABLE_COPY(TMainForm)
+
+    // The start-up sequence up to the window being shown. Returns −1 when the window runs,
+    // else the exit code of a process that ends at once (no book, second instance).
+    int FormCreate();
+
+    // Pointer input in window coordinates, also from the elements' input areas.
+    void FormMouseMove(QPoint point, Qt::KeyboardModifiers modifiers);
+    void FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers);
+    void FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers);
+
+    // Every command of the book goes through here (see TCommandDispatcher).
+    void DispatchCommand(const QByteArray& command, const QByteArray& sound, int elementIndex,
+                         ElementKind elementKind, bool silent);
+
+    // The screen switch: rebuilds the skin of screen index and replays its switches.
+    void SwitchScreen(int index, ElementKind callerKind, int callerIndex);
+    // The replay of the current screen's switch commands, silently.
+    void ReplaySwitches(int onePasses);
+
+    // The exit sequence of the skinned window (close companions, closing effect, quit).
+    void RunExitSequence();
+
+    RInterface& Interface() { return m_ui; }
+    const RInterface& Interface() const { return m_ui; }
+    RScreen* CurrentScreenRecords();
+    TScreenSkin& Skin() { return m_skin; }
+    TOptionValues& Options() { return m_options; }
+    TSettingsStore* Store() { return m_store.get(); }
+    TWavePlayer& Sounds() { return *m_sounds; }
+    TInstanceBus* Bus() { return m_bus; }
+    TSkinPointer& Pointer() { return m_pointer; }
+    // The components of the skin; null when the book declares none of them.
+    TTextMsg* TextMessages() { return m_texts.get(); }
+    TStatusLine* StatusLine() { return m_statusLine; }
+    TPathInputBox* PathInput() { return m_pathInput; }
+    TScaleBar* ScaleBar() { return m_scaleBar; }
+    TNavFont* FontInstaller() { return m_fontInstaller; }
+    bool StandardWindowFlag() const { return m_standardWindow; }
+    int ExitButtonIndex() const { return m_exitButtonIndex; }
+    void SetExitButtonIndex(int index) { m_exitButtonIndex = index; }
+    bool CaseSensitiveSearch() const { return m_caseSensitive; }
+    void SetCaseSensitiveSearch(bool on) { m_caseSensitive = on; }
+    bool EffectRunning() const;
+
+    // TSkinHost
+    void fadeElement(ElementKind kind, int index, const QImage& from, const QImage& to) override;
+    void repaintElement(ElementKind kind, int index) override;
+    void dispatch(const QByteArray& command, const QByteArray& sound, bool silent, ElementKind kind,
+                  int index) override;
+    void startWindowDrag() override;
+    void closePopups() override;
+    int currentScreen() const override { return m_currentScreen; }
+    bool isCommandSuppressed(const QByteArray& command) const override;
+    bool treeGuardActive() const override;
+    bool skinnedDialogExists() const override;
+
+    // The rectangle of an element of the current screen.
+    QRect elementRect(ElementKind kind, int index) const;
+
+signals:
+    // The first frame of the skin has been painted.
+    void firstFramePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool readHeader();
+    void buildCurrentScreenWidgets();
+    void releaseScreenWidgets(TScreenSkin& skin);
+    void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
+    void createComponents();
+    void tellComponentsScreenChanged();
+    void createAnimation();
+    void updateAnimationForScreen();
+    void showMainWindow();
+    void FormDestroy();
+    void toggleDisableEffect();
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    void connectBus();
+    void installShellServices();
+    void closeCompanionWindows();
+    QRegion outlineRegion() const;
+    void paintSkin(QPainter& painter, const QRect& area);
+    void reportFirstFrame();
+
+    TCommandLine m_commandLine;
+    QElapsedTimer m_startClock;
+    RInterface m_ui;
+    TScreenSkin m_skin;
+    TSkinPointer m_pointer;
+    TOptionValues m_options;
+    std::unique_ptr<TSettingsStore> m_store;
+    std::unique_ptr<TInstanceLock> m_instanceLock;
+    std::unique_ptr<TBookFonts> m_fonts;
+    std::unique_ptr<TCommandDispatcher> m_dispatcher;
+    TWavePlayer* m_sounds = nullptr;
+    TInstanceBus* m_bus = nullptr;
+    TWindowShapeEffect* m_shapeEffect = nullptr;
+    std::unique_ptr<TTextMsg> m_texts;
+    TStatusLine* m_statusLine = nullptr;
+    TPathInputBox* m_pathInput = nullptr;
+    TScaleBar* m_scaleBar = nullptr;
+    TNavFont* m_fontInstaller = nullptr;
+    QLabel* m_animation = nullptr;
+    QMovie* m_animationMovie = nullptr;
+
+    int m_currentScreen = 0;
+    int m_exitButtonIndex = -1;
+    bool m_standardWindow = false;
+    bool m_skinned = false;
+    bool m_caseSensitive = false;
+    bool m_tornDown = false;
+    bool m_firstFrameReported = false;
+    bool m_quitting = false;
+
+    // Moving the window by hand where the window system cannot move it for us.
+    bool m_manualDrag = false;
+    QPoint m_dragOffset;
+};
+
+}  // namespace discbook

@@ -1,0 +1,137 @@
+// The skinned window started in-process on a fixture book, and as real processes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTest>
+
+#include "BookFixture.h"
+#include "TCommandLine.h"
+#include "TMainForm.h"
+#include "TOptionValues.h"
+#include "TSwitchStates.h"
+#include "foundation/TSettingsStore.h"
+
+using namespace discbook;
+using discbook::testing::BookFixture;
+
+namespace {
+
+TCommandLine noParameters(const BookFixture& book)
+{
+    TCommandLine line;
+    line.bookFolder = book.bookFolder;
+    return line;
+}
+
+void click(QWidget* form, QPoint at)
+{
+    QWidget* target = form->childAt(at);
+    if (!target)
+        target = form;
+    const QPoint local = target->mapFrom(form, at);
+    QTest::mouseMove(target, local);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+}  // namespace
+
+TEST(MainForm, StartsOnScreenOneSizedToItsBackground)
+{
+    BookFixture book;
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    ASSERT_EQ(form.FormCreate(), -1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.size(), QSize(240, 160));
+    EXPECT_EQ(form.windowTitle(), book.title);
+    EXPECT_EQ(form.currentScreen(), 0);
+    ASSERT_EQ(form.Interface().screens.size(), 2u);
+    // Two declared buttons... screen 1 holds minimize and close copies, then its button.
+    const RScreen& first = form.Interface().screens[0];
+    ASSERT_EQ(first.buttons.size(), 3u);
+    EXPECT_EQ(first.buttons[0].command, "minimize");
+    EXPECT_EQ(first.buttons[1].command, "exit");
+    EXPECT_EQ(first.buttons[2].right, 60) << "sized from its up picture";
+    EXPECT_EQ(first.buttons[2].bottom, 60);
+    EXPECT_EQ(form.Skin().background.pixel(5, 5), 0xff2040a0u);
+    EXPECT_EQ(form.Skin().background.pixel(25, 45), 0xffc0c0c0u) << "up pictures composited";
+}
+
+TEST(MainForm, ButtonSwitchesScreensAndStoredSwitchSurvivesARestart)
+{
+    BookFixture book;
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    {
+        TMainForm form(noParameters(book));
+        ASSERT_EQ(form.FormCreate(), -1);
+        click(&form, QPoint(30, 90));  // the one-way switch
+        EXPECT_TRUE(form.Interface().screens[0].switchesOne[0].isDown);
+        click(&form, QPoint(30, 50));  // the "2" button
+        EXPECT_EQ(form.currentScreen(), 1);
+        EXPECT_EQ(form.Skin().background.pixel(5, 5), 0xff20a040u);
+        click(&form, QPoint(30, 50));  // "1" on screen 2
+        EXPECT_EQ(form.currentScreen(), 0);
+    }
+    EXPECT_EQ(TSettingsStore(book.titleBytes()).readBool(TSwitchStates::oneName(0, 0)), std::optional<bool>(true));
+    TMainForm again(noParameters(book));
+    ASSERT_EQ(again.FormCreate(), -1);
+    EXPECT_TRUE(again.Interface().screens[0].switchesOne[0].isDown);
+}
+
+TEST(MainForm, CtrlAltEStoresDisableEffect)
+{
+    BookFixture book;
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    ASSERT_EQ(form.FormCreate(), -1);
+    QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kDisableEffect), std::optional<bool>(false));
+    EXPECT_FALSE(form.Options().disableEffect);
+}
+
+TEST(MainForm, MissingStructTxtEndsWithoutAWindow)
+{
+    BookFixture book;
+    QFile::remove(QDir(book.bookFolder).filePath(QStringLiteral("Struct.txt")));
+    book.activate();
+    TMainForm form(noParameters(book));
+    EXPECT_EQ(form.FormCreate(), 1);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(MainFormProcess, SecondStartOfTheSameBookEndsAtOnceAnotherBookRunsBeside)
+{
+    const QString program = QStringLiteral(DISCBOOK_BINARY_DIR "/discbook");
+    if (!QFile::exists(program))
+        GTEST_SKIP() << "the reader is not built";
+    BookFixture book;
+    BookFixture other;
+    auto start = [&program](const BookFixture& b, QProcess& p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), b.config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), b.runtime);
+        p.setProcessEnvironment(env);
+        p.start(program, {QStringLiteral("--book"), b.bookFolder});
+    };
+    QProcess first, second, beside;
+    start(book, first);
+    ASSERT_TRUE(first.waitForStarted());
+    // Give the first one time to take the book's lock.
+    EXPECT_FALSE(first.waitForFinished(1500));
+    start(book, second);
+    EXPECT_TRUE(second.waitForFinished(10000)) << "a second instance must end by itself";
+    EXPECT_EQ(second.exitCode(), 0);
+    start(other, beside);
+    EXPECT_FALSE(beside.waitForFinished(1500)) << "another book runs beside";
+    for (QProcess* p : {&first, &beside}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
