@@ -12,6 +12,7 @@
 #include "ResolveCommand.h"
 #include "StructCommands.h"
 #include "ToolCommand.h"
+#include "TreeCommand.h"
 
 #ifndef DISCBOOK_VERSION
 #define DISCBOOK_VERSION "0.1.0"
@@ -52,6 +53,13 @@ const RToolCommand kCommands[] = {
     {"struct", "BOOK_DIR", "show the interface description of a book",
      "", &RunStructCommand, true},
     {"lint", "BOOK_DIR", "check a book's description files", "", &RunLintCommand, true},
+    {"tree", "FILE", "show the contents tree a tree description file gives",
+     "FILE (Windows-1251) is read as the reader reads a tree file: one item per non-empty\n"
+     "line, the link before the first ';', the caption after it, the nesting from the\n"
+     "leading tabs (a jump of several tabs nests one level only). One item a line in UTF-8,\n"
+     "in file order, indented by two spaces per depth: \"caption -> link\" (\"-> link\"\n"
+     "when the caption is empty).\n",
+     &RunTreeCommand, false},
 };
 
 const RToolCommand* findCommand(const QString& name)

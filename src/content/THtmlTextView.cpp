@@ -1,0 +1,388 @@
+#include "THtmlTextView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QImage>
+#include <QListWidget>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
+#include <QTextLayout>
+
+#include "ResourceStreams.h"
+#include "TBookUrl.h"
+#include "TCodePage.h"
+#include "THtmlPrePass.h"
+#include "TPageDecoder.h"
+#include "TPictureCache.h"
+
+namespace discbook {
+
+namespace {
+
+QString cssColor(const QColor& color)
+{
+    return color.name(QColor::HexRgb);
+}
+
+}  // namespace
+
+THtmlTextView::THtmlTextView(const RViewerSettings& settings, QWidget* parent)
+    : QTextBrowser(parent), m_settings(settings)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setUndoRedoEnabled(false);
+    document()->setUndoRedoEnabled(false);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &THtmlTextView::placeControls);
+}
+
+THtmlTextView::~THtmlTextView() = default;
+
+void THtmlTextView::setFrameOptions(bool scrolling, int marginWidth, int marginHeight)
+{
+    const Qt::ScrollBarPolicy policy = scrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setVerticalScrollBarPolicy(policy);
+    setHorizontalScrollBarPolicy(policy);
+    const int margin = qMax(marginWidth, marginHeight);
+    if (margin >= 0)
+        document()->setDocumentMargin(margin);
+}
+
+void THtmlTextView::prepareDocument(const QByteArray& documentPath, const QColor& pageLinkColor)
+{
+    m_documentPath = TBookUrl::withoutAnchor(documentPath);
+    m_title.clear();
+    m_links.clear();
+    m_controls.clear();
+    m_hoveredLink = -1;
+    m_pageVisitedColor = QColor();
+    m_lastPictureSize = QSize();
+
+    setFrameShape(m_settings.borderless ? QFrame::NoFrame : QFrame::StyledPanel);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, m_settings.fontColor);
+    colours.setColor(QPalette::Base, m_settings.background);
+    colours.setColor(QPalette::Link, m_settings.hotSpotColor);
+    setPalette(colours);
+
+    QTextDocument* doc = document();
+    doc->setDefaultFont(QFont(m_settings.fontName, m_settings.fontSize));
+    const QColor link = pageLinkColor.isValid() ? pageLinkColor : m_settings.hotSpotColor;
+    QString sheet = QStringLiteral("a[href] { color: %1; }").arg(cssColor(link));
+    if (!m_settings.underlineLinks)
+        sheet += QStringLiteral(" a[href] { text-decoration: none; }");
+    doc->setDefaultStyleSheet(sheet);
+    if (!documentPath.isEmpty())
+        doc->setBaseUrl(TBookUrl::fromDosPath(m_documentPath));
+    else
+        doc->setBaseUrl(QUrl());
+}
+
+void THtmlTextView::setPage(const QString& html)
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_controlWidgets))
+        delete w.data();
+    m_controlWidgets.clear();
+    setHtml(html);
+    document()->setModified(false);
+}
+
+void THtmlTextView::showHtml(const QString& html, const QByteArray& documentPath)
+{
+    m_pendingWidgets.clear();
+    RPrePassResult page = THtmlPrePass::run(html, TBookUrl::withoutAnchor(documentPath),
+                                            [this](const RFormControl& control) { return makeControl(control); });
+    prepareDocument(documentPath, page.linkColor);
+    adopt(page);
+}
+
+void THtmlTextView::adopt(RPrePassResult& page)
+{
+    m_title = page.title;
+    m_links = std::move(page.links);
+    m_controls = std::move(page.controls);
+    m_pageVisitedColor = page.visitedColor;
+    setPage(page.html);
+    m_controlWidgets = std::move(m_pendingWidgets);
+    m_pendingWidgets.clear();
+    indexDocument();
+    for (const QPointer<QWidget>& w : std::as_const(m_controlWidgets))
+        if (w)
+            w->show();
+    placeControls();
+}
+
+void THtmlTextView::showPicture(const QByteArray& documentPath)
+{
+    prepareDocument(documentPath, QColor());
+    const QString url = TBookUrl::fromDosPath(m_documentPath).toString(QUrl::FullyEncoded);
+    setPage(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(url.toHtmlEscaped()));
+    indexDocument();
+}
+
+void THtmlTextView::showText(const QString& text, const QByteArray& documentPath)
+{
+    prepareDocument(documentPath, QColor());
+    setPage(QString());
+    QTextCursor cursor(document());
+    QTextCharFormat format;
+    format.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    cursor.insertText(text, format);
+    document()->setModified(false);
+    setTextCursor(QTextCursor(document()));
+    indexDocument();
+}
+
+void THtmlTextView::showNothing(const QByteArray& documentPath)
+{
+    prepareDocument(documentPath, QColor());
+    setPage(QString());
+    indexDocument();
+}
+
+// One walk over the document: where the control placeholders are and which fragments
+// belong to links.
+void THtmlTextView::indexDocument()
+{
+    m_controlPositions = QList<int>(m_controls.size(), -1);
+    m_linkFragments.clear();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                const int control = THtmlPrePass::controlIndex(format.toImageFormat().name());
+                if (control >= 0 && control < m_controlPositions.size())
+                    m_controlPositions[control] = fragment.position();
+            }
+            if (format.isAnchor()) {
+                const int link = THtmlPrePass::linkIndex(format.anchorHref());
+                if (link >= 0)
+                    m_linkFragments.append({fragment.position(), fragment.length(), link, format, 0});
+            }
+        }
+    }
+}
+
+QSize THtmlTextView::makeControl(const RFormControl& control)
+{
+    QWidget* widget = nullptr;
+    if (control.kind == RFormControl::DropDownList) {
+        auto* box = new QComboBox(viewport());
+        box->addItems(control.items);
+        box->setCurrentIndex(control.selectedIndex);
+        box->resize(box->sizeHint());
+        widget = box;
+    } else {
+        auto* list = new QListWidget(viewport());
+        list->addItems(control.items);
+        if (control.selectedIndex >= 0)
+            list->setCurrentRow(control.selectedIndex);
+        const int rows = qMax(2, qMin(int(control.items.size()), 4));
+        const int rowHeight = qMax(list->sizeHintForRow(0), list->fontMetrics().height());
+        const int width = list->sizeHintForColumn(0) + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+        list->resize(qMax(width, 40), rows * rowHeight + 2 * list->frameWidth());
+        widget = list;
+    }
+    widget->hide();
+    m_pendingWidgets.append(widget);
+    return widget->size();
+}
+
+void THtmlTextView::placeControls()
+{
+    if (m_controlWidgets.isEmpty())
+        return;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (int i = 0; i < m_controlWidgets.size(); ++i) {
+        QWidget* widget = m_controlWidgets[i];
+        const int position = i < m_controlPositions.size() ? m_controlPositions[i] : -1;
+        if (!widget || position < 0)
+            continue;
+        const QTextBlock block = document()->findBlock(position);
+        QTextLayout* textLayout = block.layout();
+        if (!textLayout)
+            continue;
+        const int inBlock = position - block.position();
+        const QTextLine line = textLayout->lineForTextPosition(inBlock);
+        if (!line.isValid())
+            continue;
+        const QRectF blockRect = layout->blockBoundingRect(block);
+        const QSize size = widget->size();
+        // A picture sits on the base line, so its top is the line's ascent less its height.
+        const qreal x = blockRect.x() + line.cursorToX(inBlock);
+        const qreal y = blockRect.y() + line.y() + line.ascent() - size.height();
+        widget->setGeometry(QRect(QPoint(qRound(x), qRound(y)) - scroll, size));
+    }
+}
+
+void THtmlTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    placeControls();
+}
+
+QList<RFormControl> THtmlTextView::formControls() const
+{
+    QList<RFormControl> controls = m_controls;
+    for (int i = 0; i < controls.size() && i < m_controlWidgets.size(); ++i) {
+        if (auto* box = qobject_cast<QComboBox*>(m_controlWidgets[i].data()))
+            controls[i].selectedIndex = box->currentIndex();
+        else if (auto* list = qobject_cast<QListWidget*>(m_controlWidgets[i].data()))
+            controls[i].selectedIndex = list->currentRow();
+    }
+    return controls;
+}
+
+QWidget* THtmlTextView::controlWidget(int index) const
+{
+    return index >= 0 && index < m_controlWidgets.size() ? m_controlWidgets[index].data() : nullptr;
+}
+
+int THtmlTextView::linkIndexOf(const QUrl& url)
+{
+    return THtmlPrePass::linkIndex(url.toString());
+}
+
+void THtmlTextView::colourLinks(const std::function<bool(int)>& isVisited, int hoveredLink)
+{
+    m_hoveredLink = hoveredLink;
+    if (m_linkFragments.isEmpty())
+        return;
+    const QColor visited = m_pageVisitedColor.isValid() ? m_pageVisitedColor : m_settings.visitedColor;
+    const bool hoverOn = m_settings.hoverColor.isValid();
+    QTextCursor cursor(document());
+    bool changed = false;
+    for (RLinkFragment& fragment : m_linkFragments) {
+        int want = 0;
+        if (hoverOn && fragment.link == hoveredLink)
+            want = 2;
+        else if (isVisited && isVisited(fragment.link))
+            want = 1;
+        if (want == fragment.shown)
+            continue;
+        QTextCharFormat format = fragment.format;
+        if (want == 1)
+            format.setForeground(visited);
+        else if (want == 2)
+            format.setForeground(m_settings.hoverColor);
+        cursor.setPosition(fragment.position);
+        cursor.setPosition(fragment.position + fragment.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+        fragment.shown = want;
+        changed = true;
+    }
+    if (changed)
+        document()->setModified(false);
+}
+
+RPictureInfo THtmlTextView::pictureAt(const QPoint& viewportPoint) const
+{
+    RPictureInfo info;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPointF point = QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QString name = layout->imageAt(point);
+    if (name.isEmpty() || THtmlPrePass::controlIndex(name) >= 0)
+        return info;
+    const QTextImageFormat format = layout->formatAt(point).toImageFormat();
+    info.found = true;
+    info.altText = format.property(QTextFormat::ImageAltText).toString();
+    const QUrl url(name);
+    info.source = url.scheme() == QLatin1String(TBookUrl::scheme()) ? TBookUrl::toDosPath(url, m_documentPath)
+                                                                   : TCodePage::fromUnicode(name);
+    info.view = this;
+    const int hit = layout->hitTest(point, Qt::FuzzyHit);
+    for (int candidate : {hit, hit - 1}) {
+        if (candidate < 0)
+            continue;
+        QTextCursor cursor(document());
+        cursor.setPosition(candidate);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (cursor.charFormat().isImageFormat() && cursor.charFormat().toImageFormat().name() == name) {
+            info.position = candidate;
+            break;
+        }
+    }
+    return info;
+}
+
+QVariant THtmlTextView::loadResource(int type, const QUrl& name)
+{
+    const QString scheme = name.scheme();
+    if (scheme == QLatin1String("ctl"))
+        return placeholder();
+    if (scheme == QLatin1String("data"))
+        return QTextBrowser::loadResource(type, name);
+    const bool inBook = scheme == QLatin1String(TBookUrl::scheme());
+    switch (type) {
+    case QTextDocument::ImageResource:
+        // Anything outside the book (http:, ftp:) is never fetched.
+        return inBook ? picture(TBookUrl::toDosPath(name, m_documentPath)) : placeholder();
+    case QTextDocument::StyleSheetResource:
+        return inBook ? styleSheet(TBookUrl::toDosPath(name, m_documentPath)) : QVariant(QString());
+    default:
+        // Documents are loaded by the viewer itself, never by Qt.
+        return QString();
+    }
+}
+
+QVariant THtmlTextView::picture(const QByteArray& dosPath)
+{
+    // A missing picture answered with nothing is asked for again on every repaint.
+    if (!m_settings.showPictures)
+        return placeholder();
+    TPictureCache* cache = m_settings.pictureCache;
+    if (cache) {
+        const QPixmap cached = cache->find(dosPath);
+        if (!cached.isNull()) {
+            m_lastPictureSize = cached.size();
+            return cached;
+        }
+    }
+    QImage image;
+    try {
+        TComprStream stream(dosPath);
+        image = QImage::fromData(stream.bytes());
+    } catch (const EFOpenError&) {
+        return placeholder();
+    }
+    if (image.isNull())
+        return placeholder();
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    m_lastPictureSize = pixmap.size();
+    if (cache)
+        cache->insert(dosPath, pixmap);
+    return pixmap;
+}
+
+QVariant THtmlTextView::styleSheet(const QByteArray& dosPath)
+{
+    try {
+        TComprStream stream(dosPath);
+        return TPageDecoder::decodeText(stream.bytes());
+    } catch (const EFOpenError&) {
+        return QString();
+    }
+}
+
+QVariant THtmlTextView::placeholder()
+{
+    // An image, not a pixmap: it may outlive the application object.
+    static const QImage empty = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return empty;
+}
+
+}  // namespace discbook

@@ -1,0 +1,106 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QTextBrowser>
+#include <QTextCharFormat>
+#include <functional>
+
+#include "ViewerRecords.h"
+
+namespace discbook {
+
+struct RPrePassResult;
+
+// One document view of the viewer: the whole page, or one frame of a frame set. Reads
+// every picture and style sheet through the book's file layer, lays real list controls
+// over their placeholders, and colours visited and hovered links.
+class THtmlTextView : public QTextBrowser {
+    Q_OBJECT
+public:
+    THtmlTextView(const RViewerSettings& settings, QWidget* parent = nullptr);
+    ~THtmlTextView() override;
+    THtmlTextView(const THtmlTextView&) = delete;
+    THtmlTextView& operator=(const THtmlTextView&) = delete;
+
+    // Shows a page from its decoded text; its references are taken from documentPath.
+    void showHtml(const QString& html, const QByteArray& documentPath);
+    // Shows a picture file as a page of its own.
+    void showPicture(const QByteArray& documentPath);
+    // Shows plain text as it is, in a fixed-pitch font.
+    void showText(const QString& text, const QByteArray& documentPath);
+    // An empty page.
+    void showNothing(const QByteArray& documentPath = {});
+
+    // DOS path of the document shown, without an anchor.
+    const QByteArray& documentPath() const { return m_documentPath; }
+    const QString& documentTitle() const { return m_title; }
+
+    // The frame this view stands for in a frame set; empty for the main view.
+    const QByteArray& frameName() const { return m_frameName; }
+    void setFrameName(const QByteArray& name) { m_frameName = name; }
+    // Frame options of <frame>: no scroll bars, margins in pixels (-1 keeps the default).
+    void setFrameOptions(bool scrolling, int marginWidth, int marginHeight);
+
+    // The links of the page, by the index in their lnk:N address.
+    const QList<RPageLink>& links() const { return m_links; }
+    // The link a URL of anchorClicked/highlighted stands for, or -1.
+    static int linkIndexOf(const QUrl& url);
+
+    // The form controls with their current state.
+    QList<RFormControl> formControls() const;
+    // The widget laid over control index (a QComboBox or QListWidget), or null.
+    QWidget* controlWidget(int index) const;
+    // Moves the controls onto their placeholders (after a relayout).
+    void placeControls();
+
+    // Gives each link the colour it should have now: visited ones the visited colour, the
+    // hovered one (index, or -1) the hover colour, every other one its own.
+    void colourLinks(const std::function<bool(int)>& isVisited, int hoveredLink);
+    // The hover colour is applied to this link at the next colouring.
+    int hoveredLink() const { return m_hoveredLink; }
+
+    // The picture at a point of the viewport.
+    RPictureInfo pictureAt(const QPoint& viewportPoint) const;
+    // Size of the picture read last, as the print preview fits picture pages by it.
+    QSize lastPictureSize() const { return m_lastPictureSize; }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct RLinkFragment {
+        int position;
+        int length;
+        int link;
+        QTextCharFormat format;  // as the page wrote it
+        int shown;               // 0 own colour, 1 visited, 2 hovered
+    };
+
+    void prepareDocument(const QByteArray& documentPath, const QColor& pageLinkColor);
+    void setPage(const QString& html);
+    void adopt(RPrePassResult& page);
+    void indexDocument();
+    QSize makeControl(const RFormControl& control);
+    QVariant picture(const QByteArray& dosPath);
+    QVariant styleSheet(const QByteArray& dosPath);
+    static QVariant placeholder();
+
+    const RViewerSettings& m_settings;
+    QByteArray m_documentPath;
+    QByteArray m_frameName;
+    QString m_title;
+    QList<RPageLink> m_links;
+    QList<RFormControl> m_controls;
+    QList<QPointer<QWidget>> m_controlWidgets;
+    QList<QPointer<QWidget>> m_pendingWidgets;
+    QList<int> m_controlPositions;
+    QList<RLinkFragment> m_linkFragments;
+    QColor m_pageVisitedColor;
+    int m_hoveredLink = -1;
+    QSize m_lastPictureSize;
+};
+
+}  // namespace discbook

@@ -1,0 +1,107 @@
+#include "ViewerTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include "THtmlTextView.h"
+
+namespace discbook::test {
+
+namespace {
+
+template <typename Match>
+QTextFragment findFragment(THtmlTextView* view, Match match)
+{
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (match(it.fragment()))
+                return it.fragment();
+    return QTextFragment();
+}
+
+QPoint middleOf(THtmlTextView* view, int from, int to)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(from);
+    const QRect first = view->cursorRect(cursor);
+    cursor.setPosition(to);
+    const QRect last = view->cursorRect(cursor);
+    return QPoint((first.left() + last.left()) / 2, first.center().y());
+}
+
+}  // namespace
+
+QPoint linkPoint(THtmlTextView* view, int linkIndex)
+{
+    const QString href = QStringLiteral("lnk:%1").arg(linkIndex);
+    const QTextFragment fragment = findFragment(view, [&](const QTextFragment& f) { return f.charFormat().anchorHref() == href; });
+    if (!fragment.isValid())
+        return QPoint(-1, -1);
+    return middleOf(view, fragment.position(), fragment.position() + fragment.length());
+}
+
+QPoint picturePoint(THtmlTextView* view, const QString& sourcePart)
+{
+    const QTextFragment fragment = findFragment(view, [&](const QTextFragment& f) {
+        return f.charFormat().isImageFormat() && f.charFormat().toImageFormat().name().contains(sourcePart);
+    });
+    if (!fragment.isValid())
+        return QPoint(-1, -1);
+    QTextCursor cursor(view->document());
+    cursor.setPosition(fragment.position());
+    const QRect before = view->cursorRect(cursor);
+    cursor.setPosition(fragment.position() + 1);
+    const QRect after = view->cursorRect(cursor);
+    // The picture spans from the caret before it to the caret after it, above the base line.
+    return QPoint((before.left() + after.left()) / 2, before.bottom() - 4);
+}
+
+QColor colourOfText(THtmlTextView* view, const QString& text)
+{
+    const QTextFragment fragment = findFragment(view, [&](const QTextFragment& f) { return f.text().contains(text); });
+    return fragment.isValid() ? fragment.charFormat().foreground().color() : QColor();
+}
+
+bool underlinedText(THtmlTextView* view, const QString& text)
+{
+    const QTextFragment fragment = findFragment(view, [&](const QTextFragment& f) { return f.text().contains(text); });
+    return fragment.isValid() && fragment.charFormat().fontUnderline();
+}
+
+void click(QWidget* widget, const QPoint& point)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(point));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    settle();
+}
+
+void moveMouse(QWidget* widget, const QPoint& point)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(point));
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+}  // namespace discbook::test
