@@ -759,12 +759,17 @@ bool THtmlViewer::eventFilter(QObject* watched, QEvent* event)
         return handled;
     }
     case QEvent::MouseMove: {
+        // A mouse event the viewport leaves unaccepted travels on to the view: one report.
+        if (watched != view->viewport())
+            break;
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
         guarded([&] { emit pointerMoved(at, mouse->buttons(), mouse->modifiers()); });
         break;
     }
     case QEvent::MouseButtonPress: {
+        if (watched != view->viewport())
+            break;
         auto* mouse = static_cast<QMouseEvent*>(event);
         m_activeView = view;
         const QPoint at = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());

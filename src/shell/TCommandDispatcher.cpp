@@ -1,6 +1,11 @@
 #include "TCommandDispatcher.h"
 
+#include <QDesktopServices>
+#include <QCursor>
 #include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QFileInfo>
 #include <QProcess>
 #include <QWidget>
@@ -8,6 +13,10 @@
 #include "TInstanceBus.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
+#include "content/THtmlFrame.h"
+#include "content/THtmlViewer.h"
+#include "content/TFavorites.h"
+#include "widgets/TPopupController.h"
 #include "components/TWavePlayer.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ShellServices.h"
@@ -56,9 +65,87 @@ void TCommandDispatcher::playElementSound(const QByteArray& sound, bool silent)
 void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int elementIndex,
                                  ElementKind elementKind)
 {
+    THtmlFrame* frame = m_form.Frame();
+    const RTreePair& trees = m_form.Trees();
     switch (row) {
     case CommandRow::Screen:
         screenCommand(command, elementKind, elementIndex);
+        break;
+    case CommandRow::Tree1:
+        TTreeViews::ChooseTree(trees, TTreeViews::tcFirst);
+        break;
+    case CommandRow::Tree2:
+        TTreeViews::ChooseTree(trees, TTreeViews::tcSecond);
+        break;
+    case CommandRow::OnTree:
+    case CommandRow::OffTree:
+        switchTrees(row == CommandRow::OffTree);
+        break;
+    case CommandRow::HistoryBack:
+        if (elementKind == ekButton)
+            m_form.ShowPopupAtButton(ptHistoryBack, elementIndex, true);
+        break;
+    case CommandRow::HistoryForward:
+        if (elementKind == ekButton)
+            m_form.ShowPopupAtButton(ptHistoryForward, elementIndex, false);
+        break;
+    case CommandRow::ShowFavorite:
+        if (elementKind == ekButton)
+            m_form.ShowPopupAtButton(ptFavorite, elementIndex, false);
+        break;
+    case CommandRow::AddToFavorite:
+        if (m_form.Favorites())
+            m_form.Favorites()->AddFavorite();
+        break;
+    case CommandRow::DeleteFromFavorite:
+        if (elementKind == ekButton)
+            m_form.ShowPopupAtButton(ptFavoriteDelete, elementIndex, false);
+        break;
+    case CommandRow::ContextMenu:
+        if (elementKind == ekButton && m_form.Popups())
+            m_form.Popups()->ShowPopup(ReadIntAt(command, 11), QCursor::pos());
+        break;
+    case CommandRow::Back:
+    case CommandRow::Forward:
+        if (frame)
+            if (RScreen* screen = m_form.CurrentScreenRecords()) {
+                if (row == CommandRow::Back)
+                    frame->GoBack(screen->switchesOne, screen->switchesGroup);
+                else
+                    frame->GoForward(screen->switchesOne, screen->switchesGroup);
+            }
+        break;
+    case CommandRow::Html:
+        if (frame) {
+            const QByteArray page = ValueBetweenEquals(command);
+            frame->SelectTopic(page);
+            frame->ShowInPane(ReadIntAt(command, 5), page);
+        }
+        break;
+    case CommandRow::CopyHtml:
+        if (frame)
+            frame->SavePageCopy();
+        break;
+    case CommandRow::PrintHtml:
+        if (frame)
+            frame->PrintPage();
+        break;
+    case CommandRow::TopHtml:
+        if (frame)
+            frame->ScrollToTop();
+        break;
+    case CommandRow::NextChapter:
+    case CommandRow::PrevChapter:
+        if (frame)
+            if (TTreeViews* tree = TTreeViews::ActiveTree(trees)) {
+                if (row == CommandRow::NextChapter)
+                    tree->GoNextChapter();
+                else
+                    tree->GoPrevChapter();
+            }
+        break;
+    case CommandRow::StandartWin:
+        m_form.EnterStandardWindowFromSkin();
         break;
     case CommandRow::Run:
         runCommand(command);
@@ -87,6 +174,8 @@ void TCommandDispatcher::screenCommand(const QByteArray& command, ElementKind ki
     const int number = ReadIntAt(TCommandTable::head(command), 1);
     if (number - 1 < 0 || size_t(number - 1) >= m_form.Interface().screens.size())
         return;
+    if (TTreeViews* second = m_form.Trees().second)
+        second->SetTargetPage(ValueBetweenEquals(command));
     m_form.SwitchScreen(number - 1, kind, index);
 }
 
@@ -109,11 +198,31 @@ void TCommandDispatcher::runCommand(const QByteArray& command)
     const QString folder = QFileInfo(native).absolutePath();
     const QString lower = native.toLower();
     if (lower.endsWith(QLatin1String(".exe")) || lower.endsWith(QLatin1String(".com"))) {
+        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (wine.isEmpty()) {
+            QMessageBox::information(&m_form, m_form.windowTitle(),
+                                     QStringLiteral("Программа для Windows не может быть запущена: не установлен wine."));
+            return;
+        }
         arguments.prepend(native);
-        QProcess::startDetached(QStringLiteral("wine"), arguments, folder);
-        return;
+        QProcess::startDetached(wine, arguments, folder);
+    } else if (QFileInfo(native).isExecutable()) {
+        QProcess::startDetached(native, arguments, folder);
+    } else {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(native));
     }
-    QProcess::startDetached(native, arguments, folder);
+}
+
+void TCommandDispatcher::switchTrees(bool off)
+{
+    // The page is hidden while the panel is laid out again, so it does not flicker.
+    THtmlViewer* viewer = m_form.Frame() ? m_form.Frame()->CurrentViewer() : nullptr;
+    const bool shown = viewer && viewer->isVisible();
+    if (shown)
+        viewer->hide();
+    TTreeViews::SetAllSwitchedOff(m_form.Trees(), off);
+    if (shown)
+        viewer->show();
 }
 
 void TCommandDispatcher::minimizeCommand(int elementIndex, ElementKind elementKind)

@@ -28,6 +28,7 @@ private:
     void screenCommand(const QByteArray& command, ElementKind kind, int index);
     void runCommand(const QByteArray& command);
     void minimizeCommand(int elementIndex, ElementKind elementKind);
+    void switchTrees(bool off);
     void bareNumber(const QByteArray& command, ElementKind kind, int index);
 
     TMainForm& m_form;

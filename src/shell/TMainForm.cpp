@@ -1,6 +1,10 @@
 #include "TMainForm.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,6 +20,16 @@
 #include <cstdio>
 
 #include "TBookFonts.h"
+#include "TFormKeys.h"
+#include "TFrameWiring.h"
+#include "TInstanceRequests.h"
+#include "TPanelBkgrd.h"
+#include "TStandardWindow.h"
+#include "TStartPath.h"
+#include "content/THtmlFrame.h"
+#include "content/THtmlViewer.h"
+#include "content/TFavorites.h"
+#include "widgets/TPopupController.h"
 #include "TCommandDispatcher.h"
 #include "TInstanceBus.h"
 #include "TInstanceLock.h"
@@ -36,6 +50,7 @@
 #include "foundation/ShellServices.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TDiagnostics.h"
+#include "foundation/TDosPathSpace.h"
 #include "foundation/TProcessPaths.h"
 #include "foundation/TSettingsStore.h"
 
@@ -88,6 +103,7 @@ TMainForm::TMainForm(TCommandLine commandLine, QElapsedTimer startClock)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_sounds = new TWavePlayer(this);
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -107,9 +123,21 @@ int TMainForm::FormCreate()
     SetValueTerminators(QByteArray(1, '\0') + ';');
     const TProcessPaths& paths = ProcessPaths();
     m_standardWindow = !m_commandLine.parameters.isEmpty();
-    if (m_commandLine.hasThesaurusSwitch() || m_standardWindow) {
-        std::fputs("discbook: this window mode is not available in this build\n", stderr);
+    if (m_commandLine.hasThesaurusSwitch()) {
+        std::fputs("discbook: the thesaurus window is not available in this build\n", stderr);
         return 2;
+    }
+    if (m_standardWindow) {
+        const TStartPath start = TStartPath::fromCommandLine(
+            TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
+            QCoreApplication::applicationFilePath());
+        m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
+        m_options = TOptionValues::load(*m_store);
+        connectBus();
+        installShellServices();
+        m_standard = new TStandardWindow(*this);
+        m_standard->EnterAsProcess(start.path, start.helpWindow);
+        return -1;
     }
 
     m_skinned = true;
@@ -147,7 +175,7 @@ int TMainForm::FormCreate()
     }
 
     // The loader: screen 1 with its stored switch states, then the book's fonts.
-    setAcceptDrops(false);
+    setAcceptDrops(true);
     m_currentScreen = 0;
     TSwitchStates::restore(m_ui, *m_store);
     if (RScreen* screen = CurrentScreenRecords())
@@ -155,6 +183,7 @@ int TMainForm::FormCreate()
     resize(m_skin.background.size());
     buildCurrentScreenWidgets();
     createComponents();
+    createFrameAndTrees();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -277,6 +306,69 @@ void TMainForm::createComponents()
     tellComponentsScreenChanged();
 }
 
+void TMainForm::createFrameAndTrees()
+{
+    const QColor splitter = m_ui.splitters.empty()
+        ? QColor(128, 141, 142)
+        : QColor(int(m_ui.splitters[0].color & 0xFF), int((m_ui.splitters[0].color >> 8) & 0xFF),
+                 int((m_ui.splitters[0].color >> 16) & 0xFF));
+    m_panel = new TPanelBkgrd(this, splitter);
+    connect(m_panel, &TPanelBkgrd::splitterMoved, this, &TMainForm::onSplitterMoved);
+    m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    bool anyPopup = false;
+    for (const RScreen& screen : m_ui.screens)
+        anyPopup = anyPopup || !screen.popups.empty();
+    if (anyPopup)
+        m_popups = new TControlPopupWindow(TControlPopupWindow::PopupsOf(m_ui), m_currentScreen, this,
+                                           TFrameWiring::popupHost(*this));
+    m_trees = TTreeViews::CreateTrees(m_ui.trees, m_panel, TFrameWiring::treeHost(*this));
+    for (TTreeViews* tree : {m_trees.first, m_trees.second}) {
+        if (!tree)
+            continue;
+        connect(tree, &TTreeViews::openPageRequested, this, [this](const QByteArray& path) {
+            if (m_frame) {
+                try {
+                    m_frame->OpenPage(path);
+                } catch (const std::exception&) {
+                }
+            }
+        });
+        connect(tree, &TTreeViews::showInPaneRequested, this, [this](int pane, const QByteArray& path) {
+            if (m_frame)
+                m_frame->ShowInPane(pane, path);
+        });
+        connect(tree, &TTreeViews::pointerMoved, this, [this] { FormMouseMove(QPoint(-1, -1), Qt::NoModifier); });
+        connect(tree, &TTreeViews::contextPopupCloseRequested, this, &TMainForm::closePopups);
+        connect(tree, &TTreeViews::chapterHintsChanged, this, &TMainForm::applyChapterHints);
+        connect(tree, &TTreeViews::panelLayoutChanged, this, [this] {
+            if (m_frame)
+                m_frame->UpdateFill();
+        });
+    }
+}
+
+void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& next)
+{
+    RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    const QList<int> changed = TTreeViews::ApplyChapterHints(screen->buttons, previous, next);
+    for (int index : changed)
+        if (size_t(index) < m_skin.buttons.size() && m_skin.buttons[size_t(index)].control)
+            m_skin.buttons[size_t(index)].control->setToolTip(TCodePage::toUnicode(screen->buttons[size_t(index)].hint));
+}
+
+void TMainForm::onSplitterMoved(int left)
+{
+    if (TTreeViews* tree = TTreeViews::ActiveTree(m_trees)) {
+        if (tree->isVisible()) {
+            tree->resize(left, tree->height());
+            if (m_frame)
+                m_frame->UpdateFill();
+        }
+    }
+}
+
 void TMainForm::tellComponentsScreenChanged()
 {
     if (m_pathInput)
@@ -346,6 +438,13 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
     buildCurrentScreenWidgets();
     tellComponentsScreenChanged();
     updateAnimationForScreen();
+    if (m_popups)
+        m_popups->RebuildPopups(index);
+    if (m_frame)
+        m_frame->ActivateScreen();
+    for (TTreeViews* tree : {m_trees.first, m_trees.second})
+        if (tree)
+            tree->ApplyScreen();
     ReplaySwitches(2);
     update();
     QGuiApplication::restoreOverrideCursor();
@@ -504,18 +603,34 @@ void TMainForm::startWindowDrag()
     m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
 }
 
-void TMainForm::closePopups() {}
-
-bool TMainForm::isCommandSuppressed(const QByteArray&) const
+void TMainForm::closePopups()
 {
-    // The search dialog and the popup windows that suppress buttons are not part of this
-    // window yet.
-    return false;
+    if (m_popups)
+        m_popups->HideAllPopups();
+}
+
+void TMainForm::ShowPopupAtButton(int type, int buttonIndex, bool rightCorner)
+{
+    if (!m_popups)
+        return;
+    const QRect rect = elementRect(ekButton, buttonIndex);
+    if (rect.isNull())
+        return;
+    const QPoint corner = rightCorner ? QPoint(rect.right() + 1, rect.bottom() + 1) : QPoint(rect.left(), rect.bottom() + 1);
+    m_popups->ShowPopup(type, mapToGlobal(corner));
+}
+
+bool TMainForm::isCommandSuppressed(const QByteArray& command) const
+{
+    // A history button does nothing while a popup list is open (the search dialog's button
+    // would be suppressed likewise, once the dialog is part of the window).
+    return m_popups && m_popups->PopupOpen()
+        && (TCodePage::equalsAsciiNoCase(command, "historyback") || TCodePage::equalsAsciiNoCase(command, "historyforward"));
 }
 
 bool TMainForm::treeGuardActive() const
 {
-    return false;
+    return m_trees.first && !m_trees.first->isVisible() && (!m_trees.second || !m_trees.second->isVisible());
 }
 
 bool TMainForm::skinnedDialogExists() const
@@ -584,26 +699,118 @@ void TMainForm::leaveEvent(QEvent*)
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (event->key() == Qt::Key_E && mods == (Qt::ControlModifier | Qt::AltModifier)) {
-        toggleDisableEffect();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (m_standardWindow)
-            close();
-        else
-            closePopups();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!TFormKeys::FormKeyDown(*this, *event))
+        QWidget::keyPressEvent(event);
 }
 
-void TMainForm::toggleDisableEffect()
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    m_options.disableEffect = !m_options.disableEffect;
-    if (m_store)
-        m_store->writeBool(TOptionValues::kDisableEffect, m_options.disableEffect);
+    // The window sees keys before its child controls (the pages, the trees).
+    if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        if (TFormKeys::FormKeyDown(*this, *static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_standard)
+        m_standard->LayOut();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        OpenDroppedFile(urls.first().toLocalFile().left(200));
+}
+
+void TMainForm::OpenDroppedFile(const QString& nativePath)
+{
+    const QString lower = nativePath.toLower();
+    auto has = [&lower](std::initializer_list<const char*> extensions) {
+        for (const char* ext : extensions)
+            if (lower.contains(QLatin1String(ext)))
+                return true;
+        return false;
+    };
+    const QByteArray path = TDosPathSpace::fromNative(nativePath);
+    if (has({".htm", ".txt", ".bmp", ".jpg", ".jpeg", ".gif", ".png"})) {
+        if (m_frame) {
+            try {
+                m_frame->OpenPage(path);
+            } catch (const std::exception&) {
+            }
+        }
+    } else if (has({".wav", ".mp3", ".mpa"})) {
+        m_sounds->playAsync(path);
+    }
+}
+
+void TMainForm::ResetForStandardWindow(const RHTML& pane)
+{
+    m_ui = RInterface();
+    m_ui.screens.resize(1);
+    m_ui.htmlPanes.push_back(pane);
+    m_currentScreen = 0;
+    m_skin = TScreenSkin();
+    m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
+    m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+}
+
+void TMainForm::SetBookCaption(const QByteArray& caption)
+{
+    const QString title = TCodePage::toUnicode(caption);
+    QGuiApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
+}
+
+void TMainForm::SetFramed(bool framed)
+{
+    const bool visible = isVisible();
+    setWindowFlags(framed ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, framed ? palette().color(QPalette::Button) : QColor(Qt::white));
+    setPalette(background);
+    if (framed)
+        clearMask();
+    if (visible)
+        show();
+}
+
+void TMainForm::PressSwitchesWithCommand(const QByteArray& command)
+{
+    RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    const int before = m_currentScreen;
+    for (size_t i = 0; i < screen->switchesOne.size() && m_currentScreen == before; ++i) {
+        const RSwthOne& sw = screen->switchesOne[i];
+        if (TCodePage::equalsAsciiNoCase(sw.commandUp, command) || TCodePage::equalsAsciiNoCase(sw.commandDown, command))
+            m_pointer.PressSwitchOne(int(i));
+    }
+}
+
+void TMainForm::EnterStandardWindowFromSkin()
+{
+    if (!m_standard)
+        m_standard = new TStandardWindow(*this);
+    m_standard->EnterStandardWindow();
+}
+
+void TMainForm::StartStandardWindowProcess(const QByteArray& page)
+{
+    QStringList arguments{QStringLiteral("--book"), ProcessPaths().bookFolder, TCodePage::toUnicode(page)};
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
 }
 
 void TMainForm::onApplicationStateChanged(Qt::ApplicationState state)
@@ -620,6 +827,8 @@ void TMainForm::connectBus()
 {
     m_bus = new TInstanceBus(this);
     m_bus->start();
+    m_requests = new TInstanceRequests(*this);
+    connect(m_bus, &TInstanceBus::messageReceived, m_requests, &TInstanceRequests::handle);
     connect(m_bus, &TInstanceBus::closeRequested, this, [this](const QByteArray& caption) {
         if (TCodePage::equalsNoCase(caption, TCodePage::fromUnicode(windowTitle())))
             close();
@@ -697,6 +906,14 @@ void TMainForm::FormDestroy()
                 m_sounds->playSync(paths.programDirectory + sound);
         }
     }
+    // The frame first: its viewers live in the panel and the window, and the trees ask it.
+    delete m_favorites;
+    delete m_popups;
+    m_popups = nullptr;
+    m_frame.reset();
+    delete m_panel;
+    m_panel = nullptr;
+    m_trees = RTreePair();
     m_fonts->withdrawAll();
     if (m_pathInput)
         m_pathInput->SaveTexts();

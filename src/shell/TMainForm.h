@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
@@ -13,6 +14,8 @@
 #include "TScreenSkin.h"
 #include "TSkinHost.h"
 #include "TSkinPointer.h"
+#include "content/TFavorites.h"
+#include "widgets/TTreeList.h"
 
 class QLabel;
 class QMovie;
@@ -20,6 +23,11 @@ class QMovie;
 namespace discbook {
 
 class TBookFonts;
+class THtmlFrame;
+class TControlPopupWindow;
+class TInstanceRequests;
+class TPanelBkgrd;
+class TStandardWindow;
 class TCommandDispatcher;
 class TNavFont;
 class TPathInputBox;
@@ -79,6 +87,34 @@ public:
     TPathInputBox* PathInput() { return m_pathInput; }
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
+    THtmlFrame* Frame() { return m_frame.get(); }
+    TControlPopupWindow* Popups() { return m_popups; }
+    THtmlFavorite* Favorites() { return m_favorites; }
+    void SetFavorites(THtmlFavorite* favorites) { m_favorites = favorites; }
+    // Opens a popup list at an element's corner (bottom-right or bottom-left), in screen
+    // coordinates.
+    void ShowPopupAtButton(int type, int buttonIndex, bool rightCorner);
+    const RTreePair& Trees() const { return m_trees; }
+    TPanelBkgrd* Panel() { return m_panel; }
+    TStandardWindow* Standard() { return m_standard; }
+    const TCommandLine& CommandLine() const { return m_commandLine; }
+
+    // The standard window of a process started with a page: one screen without elements
+    // and a frame with the one pane given.
+    void ResetForStandardWindow(const RHTML& pane);
+    // The window caption and the application title (Windows-1251 text).
+    void SetBookCaption(const QByteArray& caption);
+    // Framed and resizable (standard window) or borderless (skin).
+    void SetFramed(bool framed);
+    // Runs the press of every one-way switch of the current screen whose up or down command
+    // equals command (ASCII case ignored), as the keyboard shortcuts do.
+    void PressSwitchesWithCommand(const QByteArray& command);
+    // The "standartwin" command: this skinned window becomes a standard window.
+    void EnterStandardWindowFromSkin();
+    // Starts this program again in standard window mode with a page.
+    void StartStandardWindowProcess(const QByteArray& page);
+    // Loads a dropped or handed-over file in the frame, plays it, or ignores it.
+    void OpenDroppedFile(const QString& nativePath);
     bool StandardWindowFlag() const { return m_standardWindow; }
     int ExitButtonIndex() const { return m_exitButtonIndex; }
     void SetExitButtonIndex(int index) { m_exitButtonIndex = index; }
@@ -112,6 +148,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -121,12 +161,14 @@ private:
     void releaseScreenWidgets(TScreenSkin& skin);
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
+    void createFrameAndTrees();
+    void applyChapterHints(const QByteArray& previous, const QByteArray& next);
+    void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
     void createAnimation();
     void updateAnimationForScreen();
     void showMainWindow();
     void FormDestroy();
-    void toggleDisableEffect();
     void onApplicationStateChanged(Qt::ApplicationState state);
     void connectBus();
     void installShellServices();
@@ -153,6 +195,13 @@ private:
     TPathInputBox* m_pathInput = nullptr;
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
+    TPanelBkgrd* m_panel = nullptr;
+    std::unique_ptr<THtmlFrame> m_frame;
+    RTreePair m_trees;
+    TStandardWindow* m_standard = nullptr;
+    TControlPopupWindow* m_popups = nullptr;
+    QPointer<THtmlFavorite> m_favorites;
+    TInstanceRequests* m_requests = nullptr;
     QLabel* m_animation = nullptr;
     QMovie* m_animationMovie = nullptr;
 

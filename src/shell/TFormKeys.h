@@ -1,0 +1,18 @@
+#pragma once
+
+class QKeyEvent;
+
+namespace discbook {
+
+class TMainForm;
+
+// The main window's keys, seen before its child controls get them.
+class TFormKeys {
+public:
+    // True when the key was taken (it then goes no further).
+    static bool FormKeyDown(TMainForm& form, const QKeyEvent& event);
+    // Opens a help topic of the book's help file (the helpwin block).
+    static void OpenHelpTopic(TMainForm& form, const char* topic);
+};
+
+}  // namespace discbook

@@ -1,0 +1,24 @@
+#pragma once
+#include "content/RFrameHost.h"
+#include "content/TFavorites.h"
+#include "widgets/TPopupController.h"
+#include "widgets/TTreeList.h"
+
+namespace discbook {
+
+class TMainForm;
+
+// What the HTML frame and the contents trees get from the main window: its screens, skin,
+// components, other instances and the standard window, as the callbacks they ask for.
+class TFrameWiring {
+public:
+    static RFrameHost frameHost(TMainForm& form);
+    static RTreeHost treeHost(TMainForm& form);
+    static RPopupHost popupHost(TMainForm& form);
+    static RFavoriteHost favoriteHost(TMainForm& form, TControlPopupWindow& popups);
+    // InstanceMessage code 3 to the enlarged-picture windows: true when one shows page (it
+    // is then raised).
+    static bool askPictureWindows(TMainForm& form, const QByteArray& page);
+};
+
+}  // namespace discbook
