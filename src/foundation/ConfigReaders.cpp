@@ -211,6 +211,11 @@ QList<QByteArray> ReadConfigLines(TComprStream& stream, bool lowerAscii)
     return lines;
 }
 
+QByteArray TrimConfigText(const QByteArray& text)
+{
+    return trimmed(text);
+}
+
 int KeyPos(const QByteArray& line, const QByteArray& key)
 {
     if (key.isEmpty())

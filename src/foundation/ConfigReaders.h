@@ -29,6 +29,8 @@ int KeyPos(const QByteArray& line, const QByteArray& key);
 
 // The first signed decimal number at or after start; −1 when none or it does not convert.
 int ReadIntAt(const QByteArray& line, int start);
+// Text without the bytes of value 0x20 or less at both ends.
+QByteArray TrimConfigText(const QByteArray& text);
 // Trimmed text from start up to the first value terminator.
 QByteArray ReadValueAt(const QByteArray& line, int start);
 // red + 256·green + 65536·blue from three numbers, each taken mod 256.

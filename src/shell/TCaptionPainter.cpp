@@ -63,10 +63,13 @@ void TCaptionPainter::drawButton(QImage& picture, const RBtn& b, const QByteArra
     draw(picture, b.caption, QRect(QPoint(b.textLeft, b.textTop), QPoint(b.textRight, b.textBottom)), style);
 }
 
-void TCaptionPainter::drawSwitchOne(QImage& picture, const RSwthOne& s, const QByteArray& state)
+namespace {
+
+// The caption style of a switch picture: "up", "mvup", "mvdn" or "dn".
+template <typename Switch>
+TCaptionPainter::Style switchStyle(const Switch& s, const QByteArray& state)
 {
-    const bool downHalf = state == "mvdn" || state == "dn";
-    Style style{s.fontName, s.fontSize, s.styleUp, s.colorUp};
+    TCaptionPainter::Style style{s.fontName, s.fontSize, s.styleUp, s.colorUp};
     if (state == "mvup") {
         style.style = s.styleMoveUp;
         style.color = s.colorMoveUp;
@@ -77,7 +80,20 @@ void TCaptionPainter::drawSwitchOne(QImage& picture, const RSwthOne& s, const QB
         style.style = s.styleDown;
         style.color = s.colorDown;
     }
-    if (downHalf)
+    return style;
+}
+
+bool isDownHalf(const QByteArray& state)
+{
+    return state == "mvdn" || state == "dn";
+}
+
+}  // namespace
+
+void TCaptionPainter::drawSwitchOne(QImage& picture, const RSwthOne& s, const QByteArray& state)
+{
+    const Style style = switchStyle(s, state);
+    if (isDownHalf(state))
         draw(picture, s.captionDown,
              QRect(QPoint(s.textLeftDown, s.textTopDown), QPoint(s.textRightDown, s.textBottomDown)), style);
     else
@@ -87,20 +103,8 @@ void TCaptionPainter::drawSwitchOne(QImage& picture, const RSwthOne& s, const QB
 
 void TCaptionPainter::drawSwitchGroup(QImage& picture, const RSwthGrp& s, const QByteArray& state)
 {
-    const bool downHalf = state == "mvdn" || state == "dn";
-    Style style{s.fontName, s.fontSize, s.styleUp, s.colorUp};
-    if (state == "mvup") {
-        style.style = s.styleMoveUp;
-        style.color = s.colorMoveUp;
-    } else if (state == "mvdn") {
-        style.style = s.styleMoveDown;
-        style.color = s.colorMoveDown;
-    } else if (state == "dn") {
-        style.style = s.styleDown;
-        style.color = s.colorDown;
-    }
     const QRect rect(QPoint(s.textLeft, s.textTop), QPoint(s.textRight, s.textBottom));
-    draw(picture, groupCaption(downHalf ? s.captionDown : s.captionUp), rect, style);
+    draw(picture, groupCaption(isDownHalf(state) ? s.captionDown : s.captionUp), rect, switchStyle(s, state));
 }
 
 QByteArray TCaptionPainter::groupCaption(const QByteArray& caption)

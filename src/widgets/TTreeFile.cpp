@@ -14,28 +14,18 @@ namespace discbook {
 
 namespace {
 
-// Bytes of value 0x20 or less go at both ends, tabs and stray control bytes included.
-QByteArray trimmedLow(const QByteArray& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && quint8(text[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && quint8(text[end - 1]) <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
+// Link and caption trimmed of the bytes of value 0x20 or less at both ends, tabs and stray
+// control bytes included.
 void splitItemText(const QByteArray& line, RTreeItem& item)
 {
     const qsizetype first = line.indexOf(';');
     if (first < 0) {
-        item.link = trimmedLow(line);
+        item.link = TrimConfigText(line);
         return;
     }
-    item.link = trimmedLow(line.left(first));
+    item.link = TrimConfigText(line.left(first));
     const qsizetype second = line.indexOf(';', first + 1);
-    item.caption = trimmedLow(second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1));
+    item.caption = TrimConfigText(second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1));
 }
 
 void reportNesting(const QString& fileLabel, int lineIndex, const QString& message)

@@ -23,17 +23,6 @@ constexpr int kPanelLeft = 33;
 constexpr int kPanelTop = 90;
 constexpr int kMinimumWidth = 30;
 
-QByteArray trimmedLow(const QByteArray& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && quint8(text[begin]) <= 0x20)
-        ++begin;
-    while (end > begin && quint8(text[end - 1]) <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 qsizetype directoryEnd(const QByteArray& path)
 {
     return std::max({path.lastIndexOf('\\'), path.lastIndexOf('/'), path.lastIndexOf(':')});
@@ -94,8 +83,8 @@ TTreeViews::TTreeViews(const std::vector<RTree>& trees, int elementIndex, QWidge
     viewport()->setMouseTracking(true);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &TTreeViews::onSelectionChanged);
 
-    if (!trimmedLow(element.file).isEmpty())
-        buildItems(resolvedLink(trimmedLow(element.file)));
+    if (!TrimConfigText(element.file).isEmpty())
+        buildItems(resolvedLink(TrimConfigText(element.file)));
 
     ApplyScreen();
     m_switchedOff = false;
@@ -264,14 +253,14 @@ void TTreeViews::SyncToPage(const QByteArray& linkOrFromHistory)
 {
     if (m_items.isEmpty())
         return;
-    const QByteArray argument = trimmedLow(linkOrFromHistory);
+    const QByteArray argument = TrimConfigText(linkOrFromHistory);
     QByteArray path;
     if (!argument.isEmpty() && argument != "fromhistory")
         path = m_host.expandLink ? m_host.expandLink(argument) : resolvedLink(argument);
     else if (m_host.currentPage)
         path = m_host.currentPage();
     path = withoutAnchor(path);
-    const QByteArray name = trimmedLow(fileNameOf(path));
+    const QByteArray name = TrimConfigText(fileNameOf(path));
     if (name.isEmpty())
         return;
     const int found = findPageItem(path, name);
@@ -323,7 +312,7 @@ int TTreeViews::chapterFrom(int origin, int step) const
 {
     const QByteArray& current = m_links[origin];
     for (int i = origin + step; i >= 0 && i < m_items.size(); i += step) {
-        if (!trimmedLow(m_links[i]).isEmpty() && m_links[i] != current)
+        if (!TrimConfigText(m_links[i]).isEmpty() && m_links[i] != current)
             return i;
     }
     return -1;
@@ -351,7 +340,7 @@ int TTreeViews::findLinkByFileName(const QByteArray& name) const
 int TTreeViews::findPageItem(const QByteArray& path, const QByteArray& name) const
 {
     for (int i = 0; i < m_links.size(); ++i) {
-        const QByteArray link = trimmedLow(m_links[i]);
+        const QByteArray link = TrimConfigText(m_links[i]);
         if (TCodePage::equalsNoCase(link, name))
             return i;
         if (hasDirectoryPart(link) && !path.isEmpty() && TCodePage::equalsNoCase(resolvedLink(link), path))
@@ -473,7 +462,7 @@ void TTreeViews::openSelected(bool fromSelectionEvent)
     if (m_items.isEmpty())
         return;
     // A blank line gives an item without a page; opening it would load the program folder.
-    const QByteArray link = trimmedLow(m_selectedLink);
+    const QByteArray link = TrimConfigText(m_selectedLink);
     if (!link.isEmpty()) {
         const QByteArray target = resolvedLink(link);
         QByteArray current = m_host.currentPage ? m_host.currentPage() : QByteArray();
