@@ -8,6 +8,7 @@
 #include "TStandardWindow.h"
 #include "components/TWavePlayer.h"
 #include "content/THtmlFrame.h"
+#include "content/TFontForm.h"
 #include "content/THtmlViewer.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TProcessPaths.h"
@@ -85,6 +86,10 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.pathInput = [f] { return f->PathInput(); };
     host.fontInstaller = [f] { return f->FontInstaller(); };
     host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.chooseFont = [f] {
+        if (f->Frame())
+            TFontForm::Execute(*f->Frame(), f);
+    };
     return host;
 }
 
