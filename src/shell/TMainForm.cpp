@@ -35,6 +35,7 @@
 #include "TInstanceLock.h"
 #include "TMyControl.h"
 #include "TSkinLoader.h"
+#include "TSkinPainter.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
 #include "TWindowShapeEffect.h"
@@ -487,48 +488,7 @@ void TMainForm::paintEvent(QPaintEvent* event)
 
 void TMainForm::paintSkin(QPainter& painter, const QRect& area)
 {
-    if (m_skin.background.isNull())
-        painter.fillRect(area, Qt::white);
-    else
-        painter.drawImage(area.topLeft(), m_skin.background, area);
-    const RScreen* screen = CurrentScreenRecords();
-    if (!screen)
-        return;
-    auto draw = [&painter](const auto& e, const QImage& picture, const TEffBtnCar* effect) {
-        if (effect && effect->Fading() && !effect->Result().isNull()) {
-            const QImage& frame = effect->Result();
-            painter.drawImage(effect->Corner(), frame);
-            return;
-        }
-        if (!picture.isNull())
-            painter.drawImage(QPoint(e.left, e.top), picture);
-    };
-    for (size_t i = 0; i < screen->buttons.size() && i < m_skin.buttons.size(); ++i) {
-        const TButtonSkin& skin = m_skin.buttons[i];
-        const QImage* picture = skin.pressed ? &skin.down : skin.hover ? &skin.move : nullptr;
-        if (picture || (skin.effect && skin.effect->Fading()))
-            draw(screen->buttons[i], picture ? *picture : QImage(), skin.effect.get());
-    }
-    auto switchPicture = [](bool isDown, bool hot, const TSwitchSkin& skin) -> const QImage* {
-        if (isDown && skin.forcedDown)
-            return &skin.down;
-        if (isDown)
-            return hot ? &skin.moveDown : &skin.down;
-        return hot ? &skin.moveUp : nullptr;
-    };
-    for (size_t i = 0; i < screen->switchesOne.size() && i < m_skin.switchesOne.size(); ++i) {
-        const RSwthOne& sw = screen->switchesOne[i];
-        const TSwitchSkin& skin = m_skin.switchesOne[i];
-        const QImage* picture = switchPicture(sw.isDown, sw.hot, skin);
-        if (picture || (skin.effect && skin.effect->Fading()))
-            draw(sw, picture ? *picture : QImage(), skin.effect.get());
-    }
-    for (size_t i = 0; i < screen->switchesGroup.size() && i < m_skin.switchesGroup.size(); ++i) {
-        const RSwthGrp& sw = screen->switchesGroup[i];
-        const TSwitchSkin& skin = m_skin.switchesGroup[i];
-        if (const QImage* picture = switchPicture(sw.isDown, sw.hot, skin))
-            draw(sw, *picture, nullptr);
-    }
+    TSkinPainter::paint(painter, area, CurrentScreenRecords(), m_skin);
     if (m_texts)
         m_texts->PaintTexts(painter, m_currentScreen);
 }
