@@ -35,6 +35,23 @@ void DrawWheel(QPainter& painter, const QPointF& hub, qreal r, const RBicycleInk
     painter.drawEllipse(hub, r * 0.09, r * 0.09);
 }
 
+// A five-pointed star around c with outer radius r.
+QPainterPath StarPath(const QPointF& c, qreal r)
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal a = qDegreesToRadians(-90.0 + 36.0 * i);
+        const qreal radius = i % 2 ? r * 0.45 : r;
+        const QPointF p(c.x() + std::cos(a) * radius, c.y() + std::sin(a) * radius);
+        if (i == 0)
+            star.moveTo(p);
+        else
+            star.lineTo(p);
+    }
+    star.closeSubpath();
+    return star;
+}
+
 void DrawTube(QPainter& painter, const QPointF& a, const QPointF& b, qreal width, const RBicycleInk& ink)
 {
     painter.setPen(QPen(ink.frame, width, Qt::SolidLine, Qt::RoundCap));
@@ -312,6 +329,100 @@ void DrawGlyph(QPainter& painter, EGlyph glyph, const QPointF& c, qreal s, const
         painter.drawLine(QPointF(c.x() + h * 0.22, c.y() + h * 0.22), QPointF(c.x() + h * 0.75, c.y() + h * 0.75));
         break;
     }
+    case EGlyph::CopyPage: {
+        // two sheets, the front one with lines of text
+        painter.drawRoundedRect(QRectF(c.x() - h * 0.75, c.y() - h * 0.8, h * 1.0, h * 1.2), h * 0.1, h * 0.1);
+        const QRectF front(c.x() - h * 0.3, c.y() - h * 0.4, h * 1.05, h * 1.25);
+        painter.setBrush(WithAlpha(color, 60));
+        painter.drawRoundedRect(front, h * 0.1, h * 0.1);
+        QPen thin = pen;
+        thin.setWidthF(qMax(1.0, s * 0.07));
+        painter.setPen(thin);
+        for (int i = 1; i <= 3; ++i) {
+            const qreal y = front.top() + front.height() * i / 4.5 + h * 0.1;
+            painter.drawLine(QPointF(front.left() + h * 0.2, y), QPointF(front.right() - h * 0.2, y));
+        }
+        break;
+    }
+    case EGlyph::Star:
+        painter.setBrush(color);
+        painter.drawPath(StarPath(c, h * 0.85));
+        break;
+    case EGlyph::StarPlus:
+    case EGlyph::StarMinus: {
+        // a star with a bold plus or minus at its lower right
+        painter.drawPath(StarPath(QPointF(c.x() - h * 0.22, c.y() - h * 0.18), h * 0.66));
+        const QPointF mark(c.x() + h * 0.58, c.y() + h * 0.58);
+        QPen sign(color, qMax(1.8, s * 0.13), Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(sign);
+        painter.drawLine(QPointF(mark.x() - h * 0.32, mark.y()), QPointF(mark.x() + h * 0.32, mark.y()));
+        if (glyph == EGlyph::StarPlus)
+            painter.drawLine(QPointF(mark.x(), mark.y() - h * 0.32), QPointF(mark.x(), mark.y() + h * 0.32));
+        break;
+    }
+    case EGlyph::Dots:
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        for (int i = -1; i <= 1; ++i)
+            painter.drawEllipse(QPointF(c.x(), c.y() + i * h * 0.6), h * 0.16, h * 0.16);
+        break;
+    case EGlyph::FontA: {
+        // a letter A with a small arrow into a tray: fonts to be installed
+        painter.drawLine(QPointF(c.x() - h * 0.7, c.y() + h * 0.45), QPointF(c.x() - h * 0.2, c.y() - h * 0.8));
+        painter.drawLine(QPointF(c.x() - h * 0.2, c.y() - h * 0.8), QPointF(c.x() + h * 0.3, c.y() + h * 0.45));
+        painter.drawLine(QPointF(c.x() - h * 0.5, c.y() - h * 0.05), QPointF(c.x() + h * 0.1, c.y() - h * 0.05));
+        painter.drawLine(QPointF(c.x() + h * 0.65, c.y() - h * 0.5), QPointF(c.x() + h * 0.65, c.y() + h * 0.35));
+        QPainterPath head;
+        head.moveTo(c.x() + h * 0.4, c.y() + h * 0.1);
+        head.lineTo(c.x() + h * 0.65, c.y() + h * 0.38);
+        head.lineTo(c.x() + h * 0.9, c.y() + h * 0.1);
+        painter.drawPath(head);
+        painter.drawLine(QPointF(c.x() - h * 0.8, c.y() + h * 0.78), QPointF(c.x() + h * 0.9, c.y() + h * 0.78));
+        break;
+    }
+    case EGlyph::ChapterPrev:
+    case EGlyph::ChapterNext: {
+        const qreal d = glyph == EGlyph::ChapterPrev ? -1 : 1;
+        QPainterPath arrow;
+        arrow.moveTo(c.x() + d * h * 0.45, c.y());
+        arrow.lineTo(c.x() - d * h * 0.5, c.y() - h * 0.65);
+        arrow.lineTo(c.x() - d * h * 0.5, c.y() + h * 0.65);
+        arrow.closeSubpath();
+        painter.setBrush(color);
+        painter.drawPath(arrow);
+        painter.drawLine(QPointF(c.x() + d * h * 0.72, c.y() - h * 0.65), QPointF(c.x() + d * h * 0.72, c.y() + h * 0.65));
+        break;
+    }
+    case EGlyph::DropDown: {
+        QPainterPath arrow;
+        arrow.moveTo(c.x() - h * 0.6, c.y() - h * 0.3);
+        arrow.lineTo(c.x() + h * 0.6, c.y() - h * 0.3);
+        arrow.lineTo(c.x(), c.y() + h * 0.4);
+        arrow.closeSubpath();
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawPath(arrow);
+        break;
+    }
+    case EGlyph::Folder: {
+        QPainterPath folder;
+        folder.moveTo(c.x() - h * 0.85, c.y() + h * 0.6);
+        folder.lineTo(c.x() - h * 0.85, c.y() - h * 0.6);
+        folder.lineTo(c.x() - h * 0.3, c.y() - h * 0.6);
+        folder.lineTo(c.x() - h * 0.15, c.y() - h * 0.4);
+        folder.lineTo(c.x() + h * 0.85, c.y() - h * 0.4);
+        folder.lineTo(c.x() + h * 0.85, c.y() + h * 0.6);
+        folder.closeSubpath();
+        painter.setBrush(WithAlpha(color, 70));
+        painter.drawPath(folder);
+        painter.drawLine(QPointF(c.x() - h * 0.85, c.y() - h * 0.15), QPointF(c.x() + h * 0.85, c.y() - h * 0.15));
+        break;
+    }
+    case EGlyph::Clock:
+        painter.drawEllipse(c, h * 0.78, h * 0.78);
+        painter.drawLine(c, QPointF(c.x(), c.y() - h * 0.5));
+        painter.drawLine(c, QPointF(c.x() + h * 0.38, c.y() + h * 0.2));
+        break;
     case EGlyph::PanelShown:
     case EGlyph::PanelHidden: {
         const QRectF frame(c.x() - h * 0.85, c.y() - h * 0.65, h * 1.7, h * 1.3);

@@ -28,7 +28,11 @@ inline const QColor kSteelLight(0x4A, 0x84, 0xA0);
 inline const QColor kSteel(0x2C, 0x59, 0x71);
 inline const QColor kSteelDark(0x1D, 0x3F, 0x52);
 
-enum class EGlyph { None, Minus, Cross, Book, Drop, Disc, Gear, Wheel, Power, Home, Left, Right, Printer, ArrowUp, List, Letters, PanelShown, PanelHidden };
+enum class EGlyph {
+    None, Minus, Cross, Book, Drop, Disc, Gear, Wheel, Power, Home, Left, Right, Printer, ArrowUp, List, Letters,
+    PanelShown, PanelHidden, CopyPage, Star, StarPlus, StarMinus, Dots, FontA, ChapterPrev, ChapterNext, DropDown,
+    Folder, Clock
+};
 
 // The colours of one drawing of the bicycle.
 struct RBicycleInk {

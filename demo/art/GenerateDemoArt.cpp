@@ -1,5 +1,6 @@
 // Draws the pictures and sounds of the demo book: the two screen backgrounds, the state
-// pictures of every button and switch, the application icon and the click sounds.
+// pictures of every button and switch, the popup menus, the application icon, the click
+// sounds, and the illustrations of the pages.
 //
 // The element positions below must agree with demo/RUN/Struct.txt; the program reads that
 // file and refuses to write anything when a picture it names is not drawn here or an element
@@ -9,11 +10,14 @@
 
 #include "ArtPainting.h"
 #include "ArtSound.h"
+#include "PageArt.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -37,7 +41,15 @@ namespace {
 const QSize kWindowSize(760, 560);
 const int kWindowCorner = 24;
 
-enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabSwitch, ToggleSwitch };
+// Areas of the manual screen that Struct.txt fills with components of the reader: the page
+// pane, the panel of the page title and status line, and the folder box.
+const QRect kPagePane(33, 90, 673, 421);
+const QRectF kInfoPanel(410, 5, 268, 42);
+const QRect kTitleText(422, 10, 254, 15);   // the _text element number 1
+const QRect kStatusText(422, 29, 254, 15);  // the _text element "statusline"
+const QRect kFolderBox(455, 529, 248, 16);  // the _path element
+
+enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabButton, IconToggle };
 
 // Button pictures: up, hover, down. Switch pictures: up, hover while up, hover while down, down.
 const QStringList kButtonStates = {QStringLiteral("up"), QStringLiteral("hv"), QStringLiteral("dn")};
@@ -54,7 +66,7 @@ struct RArtElement {
 
 bool IsSwitch(ELook look)
 {
-    return look == ELook::CheckSwitch || look == ELook::RadioSwitch || look == ELook::TabSwitch || look == ELook::ToggleSwitch;
+    return look == ELook::CheckSwitch || look == ELook::RadioSwitch || look == ELook::IconToggle;
 }
 
 const std::vector<RArtElement>& Elements()
@@ -73,19 +85,30 @@ const std::vector<RArtElement>& Elements()
         {1, ELook::CheckSwitch, "case", QRect(372, 412, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope1", QRect(372, 444, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope2", QRect(372, 476, 340, 28), EGlyph::None, EGlyph::None},
-        // Screen 2: chapter tabs above the page area, navigation below it, tools at its right.
-        {2, ELook::TabSwitch, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
-        {2, ELook::TabSwitch, "tab2", QRect(157, 54, 120, 34), EGlyph::None, EGlyph::None},
-        {2, ELook::TabSwitch, "tab3", QRect(281, 54, 120, 34), EGlyph::None, EGlyph::None},
-        {2, ELook::TabSwitch, "tab4", QRect(405, 54, 120, 34), EGlyph::None, EGlyph::None},
-        {2, ELook::TabSwitch, "tab5", QRect(529, 54, 120, 34), EGlyph::None, EGlyph::None},
-        {2, ELook::ToolButton, "home", QRect(33, 521, 92, 32), EGlyph::Home, EGlyph::None},
-        {2, ELook::ToolButton, "prev", QRect(131, 521, 92, 32), EGlyph::Left, EGlyph::None},
-        {2, ELook::ToolButton, "next", QRect(229, 521, 92, 32), EGlyph::Right, EGlyph::None},
-        {2, ELook::ToggleSwitch, "tree", QRect(380, 521, 152, 32), EGlyph::List, EGlyph::Letters},
-        {2, ELook::ToggleSwitch, "panel", QRect(538, 521, 168, 32), EGlyph::PanelShown, EGlyph::PanelHidden},
-        {2, ELook::IconButton, "print", QRect(714, 96, 40, 40), EGlyph::Printer, EGlyph::None},
-        {2, ELook::IconButton, "top", QRect(714, 465, 40, 40), EGlyph::ArrowUp, EGlyph::None},
+        // Screen 2: chapter tabs above the page area, history and chapter steps below it with
+        // the folder box, page tools in the strip at its right.
+        {2, ELook::TabButton, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabButton, "tab2", QRect(157, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabButton, "tab3", QRect(281, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabButton, "tab4", QRect(405, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::TabButton, "tab5", QRect(529, 54, 120, 34), EGlyph::None, EGlyph::None},
+        {2, ELook::ToolButton, "home", QRect(33, 521, 84, 32), EGlyph::Home, EGlyph::None},
+        {2, ELook::ToolButton, "prev", QRect(123, 521, 84, 32), EGlyph::Left, EGlyph::None},
+        {2, ELook::IconButton, "hback", QRect(209, 521, 20, 32), EGlyph::DropDown, EGlyph::None},
+        {2, ELook::ToolButton, "next", QRect(235, 521, 84, 32), EGlyph::Right, EGlyph::None},
+        {2, ELook::IconButton, "hfwd", QRect(321, 521, 20, 32), EGlyph::DropDown, EGlyph::None},
+        {2, ELook::IconButton, "chprev", QRect(351, 521, 32, 32), EGlyph::ChapterPrev, EGlyph::None},
+        {2, ELook::IconButton, "chnext", QRect(387, 521, 32, 32), EGlyph::ChapterNext, EGlyph::None},
+        {2, ELook::IconButton, "print", QRect(716, 94, 36, 36), EGlyph::Printer, EGlyph::None},
+        {2, ELook::IconButton, "copy", QRect(716, 134, 36, 36), EGlyph::CopyPage, EGlyph::None},
+        {2, ELook::IconButton, "favadd", QRect(716, 180, 36, 36), EGlyph::StarPlus, EGlyph::None},
+        {2, ELook::IconButton, "favlist", QRect(716, 220, 36, 36), EGlyph::Star, EGlyph::None},
+        {2, ELook::IconButton, "favdel", QRect(716, 260, 36, 36), EGlyph::StarMinus, EGlyph::None},
+        {2, ELook::IconButton, "more", QRect(716, 306, 36, 36), EGlyph::Dots, EGlyph::None},
+        {2, ELook::IconButton, "fonts", QRect(716, 346, 36, 36), EGlyph::FontA, EGlyph::None},
+        {2, ELook::IconToggle, "tree", QRect(716, 392, 36, 36), EGlyph::List, EGlyph::Letters},
+        {2, ELook::IconToggle, "panel", QRect(716, 432, 36, 36), EGlyph::PanelShown, EGlyph::PanelHidden},
+        {2, ELook::IconButton, "top", QRect(716, 474, 36, 36), EGlyph::ArrowUp, EGlyph::None},
     };
     return elements;
 }
@@ -224,7 +247,7 @@ QImage DrawManualScreen()
     const QRectF frame(29, 86, 681, 429);
     DrawSoftShadow(painter, RoundedPath(frame, 6), QPointF(0, 3), 5, QColor(0, 0, 0, 130));
     painter.fillPath(RoundedPath(frame, 6), kPaper);
-    const QRectF pane(33, 90, 673, 421);
+    const QRectF pane(kPagePane);
     painter.fillRect(pane, Qt::white);
     painter.setPen(QPen(QColor(0xCF, 0xC7, 0xB5), 1));
     painter.setBrush(Qt::NoBrush);
@@ -246,7 +269,21 @@ QImage DrawManualScreen()
     painter.setClipPath(WindowPath());
     painter.fillRect(QRectF(0, 515, kWindowSize.width(), 45), bar);
     painter.restore();
-    DrawRule(painter, 47, 80, 660);
+    DrawRule(painter, 47, 80, 396);
+
+    // the page title and the status line are written by the reader onto this panel
+    DrawGlassPanel(painter, kInfoPanel, 9);
+    painter.setPen(QPen(WithAlpha(kOrange, 150), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(kInfoPanel.left() + 6, kInfoPanel.top() + 8), QPointF(kInfoPanel.left() + 6, kInfoPanel.bottom() - 8));
+
+    // the sunken field around the folder box, with a folder sign before it
+    const QRectF field = QRectF(kFolderBox).adjusted(-4, -4, 3, 4);
+    painter.fillPath(RoundedPath(field, 5), QColor(0, 0, 0, 90));
+    painter.setPen(QPen(QColor(255, 255, 255, 45), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(RoundedPath(field.adjusted(0.5, 0.5, -0.5, -0.5), 5));
+    painter.fillRect(kFolderBox, Qt::white);
+    DrawGlyph(painter, EGlyph::Folder, QPointF(field.left() - 13, field.center().y()), 17, kCream);
     DrawWindowRim(painter);
     return image;
 }
@@ -347,45 +384,48 @@ void DrawToolButton(QPainter& p, const QRectF& r, const RArtElement& e, const QS
 {
     const bool pressed = state == QLatin1String("dn");
     const RFace face = SteelFace(state);
-    DrawFace(p, r, 7, face, pressed);
+    DrawFace(p, r, r.width() < 24 ? 5 : 7, face, pressed);
     const qreal shift = pressed ? 1 : 0;
-    if (e.look == ELook::IconButton)
-        DrawGlyph(p, e.glyph, r.center() + QPointF(shift, shift), 22, face.glyph);
-    else
+    if (e.look == ELook::IconButton) {
+        const qreal size = e.glyph == EGlyph::DropDown ? 10 : qMin(r.width(), r.height()) * 0.56;
+        DrawGlyph(p, e.glyph, r.center() + QPointF(shift, shift), size, face.glyph);
+    } else {
         DrawGlyph(p, e.glyph, QPointF(r.left() + 17 + shift, r.center().y() + shift), 14, face.glyph);
+    }
 }
 
-// One-way toggles of the navigation bar: raised when up, sunk with a lit lamp when down.
-void DrawToggleSwitch(QPainter& p, const QRectF& r, const RArtElement& e, const QString& state)
+// Icon toggles of the tool strip: raised when up, sunk with a lit lamp when down; the down
+// pictures show the other sign, so the strip tells which tree or layout is on.
+void DrawIconToggle(QPainter& p, const QRectF& r, const RArtElement& e, const QString& state)
 {
     const bool down = state == QLatin1String("dn") || state == QLatin1String("hd");
     const bool hot = state == QLatin1String("hu") || state == QLatin1String("hd");
     RFace face = SteelFace(hot && !down ? QStringLiteral("hv") : QStringLiteral("up"));
-    if (down) {
+    if (down)
         face = {kInk.lighter(hot ? 150 : 120), kSteelDark.lighter(hot ? 125 : 100), QColor(0, 0, 0, 200), kOrangeLight};
-    }
     DrawFace(p, r, 7, face, down);
-    DrawGlyph(p, down ? e.glyphDown : e.glyph, QPointF(r.left() + 17, r.center().y() + (down ? 1 : 0)), 14, face.glyph);
-    // the lamp at the right end tells the state at a glance
-    const QPointF lamp(r.right() - 9, r.center().y());
+    DrawGlyph(p, down ? e.glyphDown : e.glyph, r.center() + QPointF(0, down ? 1 : 0), qMin(r.width(), r.height()) * 0.5,
+              face.glyph);
+    // the lamp in the corner tells the state at a glance
+    const QPointF lamp(r.right() - 6.5, r.top() + 6.5);
     p.setPen(QPen(QColor(0, 0, 0, 120), 1));
     p.setBrush(down ? kOrangeLight : QColor(0x1A, 0x33, 0x42));
-    p.drawEllipse(lamp, 3.2, 3.2);
+    p.drawEllipse(lamp, 2.4, 2.4);
     if (down) {
-        QRadialGradient halo(lamp, 8);
+        QRadialGradient halo(lamp, 6);
         halo.setColorAt(0, WithAlpha(kOrangeLight, 140));
         halo.setColorAt(1, WithAlpha(kOrangeLight, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(halo);
-        p.drawEllipse(lamp, 8, 8);
+        p.drawEllipse(lamp, 6, 6);
     }
 }
 
-// Chapter tabs: the chosen one takes the page's paper colour and joins the page frame.
-void DrawTabSwitch(QPainter& p, const QRectF& r, const QString& state)
+// Chapter tabs: pressed, a tab takes the page's paper colour and joins the page frame.
+void DrawTabButton(QPainter& p, const QRectF& r, const QString& state)
 {
-    const bool down = state == QLatin1String("dn") || state == QLatin1String("hd");
-    const bool hot = state == QLatin1String("hu") || state == QLatin1String("hd");
+    const bool down = state == QLatin1String("dn");
+    const bool hot = state == QLatin1String("hv");
     const qreal bottom = down ? r.bottom() + 1 : r.bottom() - 2;  // up tabs leave the frame's top edge visible
     const QRectF tab(r.left() + 0.5, r.top() + (down ? 0.5 : 3.5), r.width() - 1, bottom - r.top() - (down ? 0.5 : 3.5));
     QPainterPath shape;
@@ -484,13 +524,94 @@ QImage DrawElement(const QImage& background, const RArtElement& e, const QString
     case ELook::RadioSwitch:
         DrawChoiceRow(p, r, true, state);
         break;
-    case ELook::TabSwitch:
-        DrawTabSwitch(p, r, state);
+    case ELook::TabButton:
+        DrawTabButton(p, r, state);
         break;
-    case ELook::ToggleSwitch:
-        DrawToggleSwitch(p, r, e, state);
+    case ELook::IconToggle:
+        DrawIconToggle(p, r, e, state);
         break;
     }
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------
+// Popup menus: a background with a heading in its top margin, and item pictures in three
+// states. The reader stretches a background by repeating its middle row, so the middle
+// rows are uniform from top to bottom.
+
+const int kPopupWidth = 244;
+const QSize kPopupItem(232, 22);
+const int kPopupMargin = 22;  // ybtn: above the first item and below the last
+const QColor kPopupFill(0x1B, 0x35, 0x46);
+
+struct RPopupArt {
+    const char* name;
+    const char* heading;
+    EGlyph glyph;
+};
+
+const std::vector<RPopupArt>& Popups()
+{
+    static const std::vector<RPopupArt> popups = {
+        {"pop_back", "Назад по истории", EGlyph::Clock},
+        {"pop_fwd", "Вперёд по истории", EGlyph::Clock},
+        {"pop_fav", "Избранное", EGlyph::Star},
+        {"pop_page", "Страница", EGlyph::CopyPage},
+        {"pop_menu", "Разделы и действия", EGlyph::Dots},
+    };
+    return popups;
+}
+
+QImage DrawPopupBackground(const RPopupArt& art)
+{
+    const int height = 2 * kPopupMargin + 3 * kPopupItem.height();
+    QImage image(kPopupWidth, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kPopupFill);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient head(0, 0, 0, kPopupMargin);
+    head.setColorAt(0, kSteel);
+    head.setColorAt(1, kPopupFill);
+    p.fillRect(QRectF(0, 0, kPopupWidth, kPopupMargin - 3), head);
+    DrawGlyph(p, art.glyph, QPointF(14, 10), 11, kOrangeLight);
+    p.setFont(SansFont(11, true));
+    p.setPen(kCream);
+    p.drawText(QPointF(26, 14), QString::fromUtf8(art.heading));
+    p.fillRect(QRectF(6, kPopupMargin - 4, kPopupWidth - 12, 1), WithAlpha(kOrange, 200));
+    // the foot: a thin rule above the lower margin
+    p.fillRect(QRectF(6, height - kPopupMargin + 8, kPopupWidth - 12, 1), QColor(255, 255, 255, 40));
+    p.setPen(QPen(QColor(0, 0, 0, 200), 1));
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawRect(0, 0, kPopupWidth - 1, height - 1);
+    p.setPen(QPen(WithAlpha(kSteelLight, 160), 1));
+    p.drawRect(1, 1, kPopupWidth - 3, height - 3);
+    return image;
+}
+
+QImage DrawPopupItem(const QString& state)
+{
+    QImage image(kPopupItem, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kPopupFill);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0.5, 1.5, kPopupItem.width() - 1, kPopupItem.height() - 3);
+    if (state == QLatin1String("up")) {
+        p.fillRect(QRectF(4, kPopupItem.height() - 1, kPopupItem.width() - 8, 1), QColor(255, 255, 255, 18));
+        return image;
+    }
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    if (state == QLatin1String("hv")) {
+        fill.setColorAt(0, kOrangeLight);
+        fill.setColorAt(1, kOrange);
+    } else {
+        fill.setColorAt(0, kOrangeDark.darker(115));
+        fill.setColorAt(1, kOrangeDark);
+    }
+    p.fillPath(RoundedPath(r, 4), fill);
+    p.setPen(QPen(kOrangeDark.darker(140), 1));
+    p.drawPath(RoundedPath(r, 4));
     return image;
 }
 
@@ -532,6 +653,58 @@ int NumberAfter(const QByteArray& line, const QByteArray& key)
     return m.hasMatch() ? m.captured().toInt() : -1;
 }
 
+// The numbers of one element block: its lines from the element line to the next empty one.
+struct RBlock {
+    int line = 0;
+    QByteArray text;  // the block's lines joined by ';'
+    int number(const char* key) const { return text.contains(key) ? NumberAfter(text, key) : -1; }
+};
+
+std::vector<RBlock> ElementBlocks(const QList<QByteArray>& lines, const QByteArray& kind)
+{
+    std::vector<RBlock> blocks;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(kind))
+            continue;
+        RBlock block{i + 1, QByteArray()};
+        for (int j = i; j < lines.size() && !lines[j].isEmpty(); ++j)
+            block.text += lines[j] + ';';
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+// The page pane, the text elements and the folder box stand where the manual screen leaves
+// room for them.
+bool CheckAreas(const QList<QByteArray>& lines)
+{
+    bool good = true;
+    auto expect = [&](const RBlock& b, const char* what, const QRect& rect, bool withBottom) {
+        const bool same = b.number("vx=") == rect.left() && b.number("vy=") == rect.top() &&
+                          b.number("vw=") == rect.left() + rect.width() &&
+                          (!withBottom || b.number("vh=") == rect.top() + rect.height());
+        if (!same) {
+            std::fprintf(stderr, "demo_art: Struct.txt line %d: the %s is drawn for %d,%d-%d,%d\n", b.line, what, rect.left(), rect.top(),
+                         rect.left() + rect.width(), rect.top() + rect.height());
+            good = false;
+        }
+    };
+    for (const RBlock& b : ElementBlocks(lines, "_html"))
+        expect(b, "page pane", kPagePane, true);
+    for (const RBlock& b : ElementBlocks(lines, "_path"))
+        expect(b, "folder box", kFolderBox, true);
+    for (const RBlock& b : ElementBlocks(lines, "_text"))
+        expect(b, b.text.contains("ident=statusline") ? "status line" : "page title", b.text.contains("ident=statusline") ? kStatusText : kTitleText,
+               false);
+    for (const RBlock& b : ElementBlocks(lines, "_tree")) {
+        if (b.number("vh=") != kPagePane.top() + kPagePane.height() || b.number("vw=") >= kPagePane.left() + kPagePane.width()) {
+            std::fprintf(stderr, "demo_art: Struct.txt line %d: a tree must end at the bottom of the page pane, inside it\n", b.line);
+            good = false;
+        }
+    }
+    return good;
+}
+
 // Every picture and sound named in Struct.txt must be one that this program writes, and the
 // up picture of each element must stand where the drawing table put it.
 bool CheckDescription(const QString& structPath, const QHash<QString, QPoint>& positions, const QSet<QString>& written)
@@ -549,9 +722,11 @@ bool CheckDescription(const QString& structPath, const QHash<QString, QPoint>& p
     QSet<QString> placed;
     QByteArray outlineText;
     bool inOutline = false;
+    QList<QByteArray> lowered;
     for (const QByteArray& raw : file.readAll().split('\n')) {
         ++lineNumber;
         const QByteArray line = LowerAscii(raw.trimmed());
+        lowered.append(line);
         if (line.contains("vertexmain"))
             inOutline = true;
         if (inOutline) {
@@ -595,6 +770,36 @@ bool CheckDescription(const QString& structPath, const QHash<QString, QPoint>& p
             good = false;
         }
     }
+    return CheckAreas(lowered) && good;
+}
+
+// Every picture, sound or file a page names below the pages folder must be drawn here or
+// be one of the book's own files; the folders this program fills hold nothing else.
+bool CheckPageReferences(const QString& pagesFolder, const QSet<QString>& drawn)
+{
+    static const QRegularExpression reference(QStringLiteral("(?:src|href)\\s*=\\s*\"(?:copy:)?([^\":#]+\\.(?:png|jpg|bmp|wav|txt|csv))\""),
+                                              QRegularExpression::CaseInsensitiveOption);
+    bool good = true;
+    QDirIterator it(pagesFolder, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString page = it.next();
+        QFile file(page);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(file.readAll());
+        const QDir pageDir = QFileInfo(page).absoluteDir();
+        for (auto m = reference.globalMatch(text); m.hasNext();) {
+            const QString written = m.next().captured(1);
+            const QString name = QDir(pagesFolder).relativeFilePath(pageDir.absoluteFilePath(written));
+            const bool generatedFolder = name.startsWith(QLatin1String("img/")) || name.contains(QLatin1String(".files/"));
+            const bool own = !generatedFolder && QFileInfo::exists(pageDir.absoluteFilePath(written));
+            if (!drawn.contains(name) && !own) {
+                std::fprintf(stderr, "demo_art: %s names %s, which is neither drawn nor a file of the book\n",
+                             qPrintable(QDir(pagesFolder).relativeFilePath(page)), qPrintable(written));
+                good = false;
+            }
+        }
+    }
     return good;
 }
 
@@ -625,7 +830,27 @@ struct ROutput {
     QString bookPath;  // as Struct.txt names it, e.g. "pics\"
 };
 
-int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen2)
+bool SaveFile(const QString& path, const QImage& image, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        std::fprintf(stderr, "demo_art: cannot create the folder of %s\n", qPrintable(path));
+        return false;
+    }
+    if (!bytes.isEmpty())
+        return SaveBytes(bytes, path);
+    bool saved = false;
+    if (path.endsWith(QLatin1String(".png")))
+        saved = image.save(path, "PNG");
+    else if (path.endsWith(QLatin1String(".jpg")))
+        saved = image.convertToFormat(QImage::Format_RGB888).save(path, "JPEG", 88);
+    else
+        return SaveBitmap(image, path);
+    if (!saved)
+        std::fprintf(stderr, "demo_art: cannot write %s\n", qPrintable(path));
+    return saved;
+}
+
+int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen2, const QString& pagesFolder)
 {
     const QImage backgrounds[2] = {DrawMenuScreen(), DrawManualScreen()};
     const ROutput* outputs[2] = {&screen1, &screen2};
@@ -657,6 +882,10 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
                 positions.insert(outputs[e.screen - 1]->bookPath + name, e.rect.topLeft());
         }
     }
+    for (const RPopupArt& popup : Popups())
+        addImage(2, QStringLiteral("%1.bmp").arg(QLatin1String(popup.name)), DrawPopupBackground(popup));
+    for (const QString& state : kButtonStates)
+        addImage(2, QStringLiteral("popi_%1.bmp").arg(state), DrawPopupItem(state));
     files.push_back({screen1.bookPath + QStringLiteral("app.png"), screen1.folder + QStringLiteral("/app.png"), DrawAppIcon(), QByteArray()});
     addBytes(QStringLiteral("click.wav"), SynthesizeSound(80, {{0, 1320, 16, 0.38}, {0, 2640, 7, 0.14}}, 0.22));
     addBytes(QStringLiteral("tick.wav"), SynthesizeSound(60, {{0, 1980, 9, 0.30}, {0, 3960, 4, 0.10}}, 0.16));
@@ -669,17 +898,19 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
     if (!CheckDescription(structPath, positions, written))
         return 1;
 
-    for (const ROutput* out : outputs) {
-        if (!QDir().mkpath(out->folder)) {
-            std::fprintf(stderr, "demo_art: cannot create %s\n", qPrintable(out->folder));
-            return 1;
-        }
-    }
+    const std::vector<RPageFile> pageFiles = pagesFolder.isEmpty() ? std::vector<RPageFile>() : DrawPageFiles();
+    QSet<QString> drawnForPages;
+    for (const RPageFile& f : pageFiles)
+        drawnForPages.insert(f.name);
+    if (!pagesFolder.isEmpty() && !CheckPageReferences(pagesFolder, drawnForPages))
+        return 1;
+
     for (const RPending& f : files) {
-        const bool saved = !f.bytes.isEmpty()                     ? SaveBytes(f.bytes, f.diskPath)
-                           : f.diskPath.endsWith(QLatin1String(".png")) ? f.image.save(f.diskPath, "PNG")
-                                                                         : SaveBitmap(f.image, f.diskPath);
-        if (!saved)
+        if (!SaveFile(f.diskPath, f.image, f.bytes))
+            return 1;
+    }
+    for (const RPageFile& f : pageFiles) {
+        if (!SaveFile(pagesFolder + QLatin1Char('/') + f.name, f.image, f.bytes))
             return 1;
     }
     return 0;
@@ -699,12 +930,15 @@ int main(int argc, char** argv)
     const QCommandLineOption structOption(QStringLiteral("struct"), QStringLiteral("The book's Struct.txt, checked against the drawings."), QStringLiteral("file"));
     const QCommandLineOption screen1Option(QStringLiteral("screen1"), QStringLiteral("Folder for RUN\\pics (screen 1, sounds, icon)."), QStringLiteral("dir"));
     const QCommandLineOption screen2Option(QStringLiteral("screen2"), QStringLiteral("Folder for RUN\\pics2 (screen 2)."), QStringLiteral("dir"));
-    parser.addOptions({structOption, screen1Option, screen2Option});
+    const QCommandLineOption pagesOption(QStringLiteral("pages"),
+                                         QStringLiteral("The book's pages folder: its references are checked, its pictures written."),
+                                         QStringLiteral("dir"));
+    parser.addOptions({structOption, screen1Option, screen2Option, pagesOption});
     parser.process(app);
     if (!parser.isSet(structOption) || !parser.isSet(screen1Option) || !parser.isSet(screen2Option)) {
         std::fprintf(stderr, "demo_art: --struct, --screen1 and --screen2 are required\n");
         return 2;
     }
     return discbook::Run(parser.value(structOption), {parser.value(screen1Option), QStringLiteral("pics\\")},
-                         {parser.value(screen2Option), QStringLiteral("pics2\\")});
+                         {parser.value(screen2Option), QStringLiteral("pics2\\")}, parser.value(pagesOption));
 }

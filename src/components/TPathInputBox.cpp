@@ -57,6 +57,9 @@ QByteArray TPathInputBox::ValueName(int n)
 
 QString TPathInputBox::NativeText(const QByteArray& dosPath)
 {
+    // "~" stands for the home folder and is shown as written; DosPath reads it back.
+    if (dosPath == "~" || dosPath.startsWith("~/") || dosPath.startsWith("~\\"))
+        return QString::fromUtf8("~") + TCodePage::toUnicode(dosPath.mid(1)).replace(QLatin1Char('\\'), QLatin1Char('/'));
     return TDosPathSpace::toNative(dosPath);
 }
 

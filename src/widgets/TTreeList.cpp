@@ -183,14 +183,16 @@ void TTreeViews::ApplyScreen()
     }
     if (isHidden() || m_targetPage.isEmpty())
         return;
-    const int found = findLinkByFileName(fileNameOf(m_targetPage));
+    // Bare links match by file name, links into folders by their whole path.
+    const int found = findPageItem(m_targetPage, fileNameOf(m_targetPage));
     if (found >= 0) {
         if (!selectIndex(found))
             openSelected(false);
         return;
     }
     if (m_targetPage.contains('#')) {
-        const int page = findLinkByFileName(fileNameOf(withoutAnchor(m_targetPage)));
+        const QByteArray pagePath = withoutAnchor(m_targetPage);
+        const int page = findPageItem(pagePath, fileNameOf(pagePath));
         if (page >= 0)
             FindCaption(m_captions[page]);
     }
@@ -324,15 +326,6 @@ QByteArray TTreeViews::sectionLabel(int index) const
     if (parent < 0)
         return m_captions[index];
     return m_captions[parent] + " : " + m_captions[index];
-}
-
-int TTreeViews::findLinkByFileName(const QByteArray& name) const
-{
-    for (int i = 0; i < m_links.size(); ++i) {
-        if (TCodePage::equalsNoCase(m_links[i], name))
-            return i;
-    }
-    return -1;
 }
 
 // The item of a page: its link is the page's file name, or, for a link into a folder, the

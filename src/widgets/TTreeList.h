@@ -153,7 +153,6 @@ private:
     void goChapter(int step);
     int chapterFrom(int origin, int step) const;
     QByteArray sectionLabel(int index) const;
-    int findLinkByFileName(const QByteArray& name) const;
     int findPageItem(const QByteArray& path, const QByteArray& name) const;
     void applyBoundsWhenSwitched(bool on);
 

@@ -165,6 +165,14 @@ TEST_F(PathInput, CurrentPathIsTheFirstBoxOfTheScreenWithOneBackslash)
     EXPECT_TRUE(copies.endsWith('\\'));
 }
 
+TEST(PathInputText, HomeFolderIsShownAsWrittenAndReadBack)
+{
+    EXPECT_EQ(TPathInputBox::NativeText("~\\books"), QStringLiteral("~/books"));
+    EXPECT_EQ(TPathInputBox::NativeText("~"), QStringLiteral("~"));
+    EXPECT_EQ(TPathInputBox::DosPath(TPathInputBox::NativeText("~\\books")),
+              TDosPathSpace::fromNative(QDir::homePath() + QStringLiteral("/books")));
+}
+
 TEST_F(PathInput, PointerOverABoxReachesTheWindowAsNoPosition)
 {
     const auto boxes = Boxes();

@@ -370,6 +370,11 @@ TEST_F(TTreeViewsTest, LinksIntoFoldersAreFollowedByTheirPath)
     click(tree, 2);
     EXPECT_EQ(m_frame.opened, QList<QByteArray>{"D:\\RUN\\other\\sub.htm"});
     EXPECT_EQ(tree->SelectedIndex(), 2);
+
+    // A screen command's page finds its item by the whole path too.
+    tree->SetTargetPage("D:\\RUN\\pages\\sub.htm");
+    tree->ApplyScreen();
+    EXPECT_EQ(tree->SelectedIndex(), 1);
 }
 
 TEST_F(TTreeViewsTest, ChapterWalkSkipsRepeatedAndEmptyLinks)
