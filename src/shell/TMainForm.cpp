@@ -488,6 +488,10 @@ void TMainForm::paintEvent(QPaintEvent* event)
 
 void TMainForm::paintSkin(QPainter& painter, const QRect& area)
 {
+    if (m_standard && m_standard->Active()) {
+        painter.fillRect(area, palette().color(QPalette::Window));
+        return;
+    }
     TSkinPainter::paint(painter, area, CurrentScreenRecords(), m_skin);
     if (m_texts)
         m_texts->PaintTexts(painter, m_currentScreen);

@@ -245,9 +245,9 @@ void TStandardWindow::ReturnToSkin()
 QRect TStandardWindow::ContentArea() const
 {
     QRect area = m_form.rect();
-    if (m_toolBar && m_toolBar->isVisible())
+    if (m_toolBar && m_toolBar->isVisibleTo(&m_form))
         area.setTop(m_toolBar->geometry().bottom() + 1);
-    if (m_statusBar && m_statusBar->isVisible())
+    if (m_statusBar && m_statusBar->isVisibleTo(&m_form))
         area.setBottom(m_statusBar->geometry().top() - 1);
     return area;
 }
