@@ -104,14 +104,14 @@ struct KeySpec {
 
 template <class R>
 struct KeyTable {
-    const KeySpec<R>* specs = nullptr;
+    const KeySpec<R>* rows = nullptr;
     size_t count = 0;
 };
 
 template <class R, size_t N>
-KeyTable<R> table(const KeySpec<R> (&specs)[N])
+KeyTable<R> table(const KeySpec<R> (&rows)[N])
 {
-    return {specs, N};
+    return {rows, N};
 }
 
 template <class R, qint32 R::*F>
@@ -393,13 +393,13 @@ template <class R>
 void readCaptions(const Lines& lines, int cursor, R& record, KeyTable<R> captions, RStructItem& item)
 {
     for (size_t k = 0; k < captions.count; ++k) {
-        const QByteArray key = word(captions.specs[k].key);
+        const QByteArray key = word(captions.rows[k].key);
         const int pos = KeyPos(lines[cursor], key);
         if (pos == 0)
             continue;
         int at = cursor;  // caption keys hold no lists, but the hit wants a cursor
         KeyHit hit(lines, at, pos, int(key.size()));
-        captions.specs[k].read(record, hit);
+        captions.rows[k].read(record, hit);
         item.keys.push_back({key, cursor});
     }
 }
@@ -413,7 +413,7 @@ bool readKeys(TStructWalk& walk, int& cursor, R& record, KeyTable<R> keys, KeyTa
 {
     const Lines& lines = walk.lines();
     for (size_t k = 0; k < keys.count; ++k) {
-        const QByteArray key = word(keys.specs[k].key);
+        const QByteArray key = word(keys.rows[k].key);
         if (walk.lastLineOf(key) < cursor) {
             readCaptions(lines, cursor, record, captions, item);
             walk.report(item.line, key,
@@ -430,7 +430,7 @@ bool readKeys(TStructWalk& walk, int& cursor, R& record, KeyTable<R> keys, KeyTa
         }
         item.keys.push_back({key, cursor});
         KeyHit hit(lines, cursor, pos, int(key.size()));
-        keys.specs[k].read(record, hit);
+        keys.rows[k].read(record, hit);
     }
     return true;
 }
