@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QWidget>
 
+#include "TFormKeys.h"
 #include "TInstanceBus.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
@@ -143,6 +144,9 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
                 else
                     tree->GoPrevChapter();
             }
+        break;
+    case CommandRow::Help:
+        TFormKeys::OpenHelpForScreen(m_form);
         break;
     case CommandRow::StandartWin:
         m_form.EnterStandardWindowFromSkin();

@@ -48,6 +48,14 @@ void TFormKeys::OpenHelpTopic(TMainForm& form, const char* topic)
         QDesktopServices::openUrl(QUrl::fromLocalFile(native));
 }
 
+void TFormKeys::OpenHelpForScreen(TMainForm& form)
+{
+    if (form.currentScreen() == 0)
+        OpenHelpTopic(form, "ГЛАВНОЕМЕНЮ");
+    else if (form.currentScreen() == 1)
+        OpenHelpTopic(form, "РУКОВОДСТВО");
+}
+
 bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods =
@@ -68,10 +76,7 @@ bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
         return true;
     }
     if (key == Qt::Key_F1 && mods == Qt::NoModifier) {
-        if (form.currentScreen() == 0)
-            OpenHelpTopic(form, "ГЛАВНОЕМЕНЮ");
-        else if (form.currentScreen() == 1)
-            OpenHelpTopic(form, "РУКОВОДСТВО");
+        OpenHelpForScreen(form);
         return true;
     }
     if (!pageKeysApply(form))

@@ -13,6 +13,8 @@ public:
     static bool FormKeyDown(TMainForm& form, const QKeyEvent& event);
     // Opens a help topic of the book's help file (the helpwin block).
     static void OpenHelpTopic(TMainForm& form, const char* topic);
+    // F1 on the main window: the topic of the screen shown.
+    static void OpenHelpForScreen(TMainForm& form);
 };
 
 }  // namespace discbook

@@ -11,6 +11,7 @@
 #include "TMainForm.h"
 #include "TOptionValues.h"
 #include "TSwitchStates.h"
+#include "foundation/ShellServices.h"
 #include "foundation/TSettingsStore.h"
 
 using namespace discbook;
@@ -134,4 +135,34 @@ TEST(MainFormProcess, SecondStartOfTheSameBookEndsAtOnceAnotherBookRunsBeside)
         p->kill();
         p->waitForFinished();
     }
+}
+
+TEST(Dispatcher, ScreenNumbersBusyFlagAndCaseOfWords)
+{
+    BookFixture book;
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    ASSERT_EQ(form.FormCreate(), -1);
+
+    form.DispatchCommand("screen9", "", 0, ekButton, false);
+    EXPECT_EQ(form.currentScreen(), 0) << "a screen that does not exist is ignored";
+    form.DispatchCommand("9", "", 0, ekButton, false);
+    EXPECT_EQ(form.currentScreen(), 0);
+
+    SetBusy(true);
+    form.DispatchCommand("2", "", 0, ekButton, false);
+    EXPECT_EQ(form.currentScreen(), 0) << "nothing runs while the busy flag is set";
+    SetBusy(false);
+
+    form.DispatchCommand("Exit", "", 0, ekButton, false);
+    EXPECT_TRUE(form.isVisible()) << "command words are lower case: Exit is not exit";
+    EXPECT_EQ(form.ExitButtonIndex(), -1);
+
+    form.DispatchCommand("caseon", "", 0, ekButton, false);
+    EXPECT_TRUE(form.CaseSensitiveSearch());
+    form.DispatchCommand("SCREEN2=x", "", 0, ekButton, false);
+    EXPECT_EQ(form.currentScreen(), 1) << "the screen word ignores case";
+    form.DispatchCommand("1", "", 0, ekButton, false);
+    EXPECT_EQ(form.currentScreen(), 0) << "a bare number selects a screen";
 }
