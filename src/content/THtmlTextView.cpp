@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QImage>
 #include <QListWidget>
@@ -177,6 +178,9 @@ QSize THtmlTextView::makeControl(const RFormControl& control)
     QWidget* widget = nullptr;
     if (control.kind == RFormControl::DropDownList) {
         auto* box = new QComboBox(viewport());
+        // Scrolling the page over a list must not change the reader's choice.
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(this);
         box->addItems(control.items);
         box->setCurrentIndex(control.selectedIndex);
         box->resize(box->sizeHint());
@@ -195,6 +199,18 @@ QSize THtmlTextView::makeControl(const RFormControl& control)
     widget->hide();
     m_pendingWidgets.append(widget);
     return widget->size();
+}
+
+bool THtmlTextView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (box && !box->hasFocus()) {
+            QCoreApplication::sendEvent(verticalScrollBar(), event);
+            return true;
+        }
+    }
+    return QTextBrowser::eventFilter(watched, event);
 }
 
 void THtmlTextView::placeControls()

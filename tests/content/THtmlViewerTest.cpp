@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSplitter>
@@ -330,6 +331,13 @@ TEST_P(ViewerTest, DropDownListInATableIsARealControl)
     controls = viewer->formControls();
     EXPECT_EQ(controls[0].selectedIndex, 2);
     EXPECT_EQ(controls[0].items[controls[0].selectedIndex], u("CCCC-&-3333"));
+
+    // The wheel over a list the reader is not using scrolls the page, not the choice.
+    box->clearFocus();
+    QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box, &wheel);
+    EXPECT_EQ(viewer->formControls()[0].selectedIndex, 2);
 }
 
 TEST_P(ViewerTest, VisitedLinksTakeTheirOwnColour)
