@@ -18,6 +18,10 @@
 
 namespace discbook {
 
+namespace {
+constexpr int kStartTimeoutMs = 500;
+}  // namespace
+
 TWavePlayer::TWavePlayer(QObject* parent) : QObject(parent) {}
 
 TWavePlayer::~TWavePlayer() = default;
@@ -74,12 +78,42 @@ bool TWavePlayer::playAsync(const QByteArray& dosPath)
     return start(dosPath);
 }
 
+int TWavePlayer::WaveDurationMs(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = in.read(4096);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return -1;
+    auto le32 = [&head](int at) {
+        return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8 | quint32(quint8(head[at + 2])) << 16
+            | quint32(quint8(head[at + 3])) << 24;
+    };
+    quint32 byteRate = 0;
+    for (int at = 12; at + 8 <= head.size();) {
+        const QByteArray id = head.mid(at, 4);
+        const quint32 size = le32(at + 4);
+        if (id == "fmt " && at + 20 <= head.size())
+            byteRate = le32(at + 16);
+        if (id == "data")
+            return byteRate ? int(qint64(size) * 1000 / byteRate) : -1;
+        at += 8 + int(qMin<quint32>(size + (size & 1), 1u << 20));
+    }
+    return -1;
+}
+
 bool TWavePlayer::playSync(const QByteArray& dosPath, int maxWaitMs)
 {
     if (m_effect)
         m_effect->stop();
     if (!start(dosPath))
         return false;
+    // A sound back-end without a device may report playing for ever: wait no longer than
+    // the sound lasts.
+    const int duration = WaveDurationMs(localFileFor(dosPath));
+    if (duration > 0)
+        maxWaitMs = qMin(maxWaitMs, duration + 300);
     QElapsedTimer clock;
     clock.start();
     // The effect loads asynchronously: wait for it to start and then to end.
@@ -91,7 +125,9 @@ bool TWavePlayer::playSync(const QByteArray& dosPath, int maxWaitMs)
         if (m_effect->isPlaying())
             started = true;
         const bool failed = m_effect->status() == QSoundEffect::Error;
-        if (failed || (started && !m_effect->isPlaying()) || clock.elapsed() > maxWaitMs)
+        // Without a sound device the effect never starts: do not hold the caller for long.
+        const bool neverStarted = !started && clock.elapsed() > kStartTimeoutMs;
+        if (failed || neverStarted || (started && !m_effect->isPlaying()) || clock.elapsed() > maxWaitMs)
             loop.quit();
     });
     poll.start();

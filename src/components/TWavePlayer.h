@@ -24,6 +24,9 @@ public:
     bool playSync(const QByteArray& dosPath, int maxWaitMs = 5000);
     bool isPlaying() const;
 
+    // How long a WAV file plays, from its header; −1 when it is not one.
+    static int WaveDurationMs(const QString& file);
+
     // The native file that stands for a book sound, or empty when it exists nowhere.
     QString localFileFor(const QByteArray& dosPath);
 
