@@ -1,4 +1,5 @@
 #pragma once
+#include "ScratchBook.h"
 // A book folder for the popup tests (D: a temporary folder, D:\RUN\ its RUN folder) with
 // pictures written as BMP files, a host that records what the menus ask of the main
 // window, and synthetic input.
@@ -42,39 +43,18 @@ inline QImage flatPicture(int width, int height, QRgb colour)
     return picture;
 }
 
-class TPopupBook {
+class TPopupBook : public discbook::testing::TScratchBook {
 public:
-    TPopupBook()
-    {
-        EXPECT_TRUE(m_disc.isValid());
-        QDir(m_disc.path()).mkpath(QStringLiteral("RUN"));
-        m_previousDisc = TDosPathSpace::discFolder();
-        m_previousPaths = ProcessPaths();
-        TDosPathSpace::setDiscFolder(m_disc.path());
-        TProcessPaths paths;
-        paths.bookFolder = m_disc.path() + QStringLiteral("/RUN");
-        paths.programDirectory = "D:\\RUN\\";
-        paths.baseDirectory = "D:\\";
-        paths.discRoot = "d:\\";
-        SetProcessPaths(paths);
-    }
-    ~TPopupBook()
-    {
-        SetProcessPaths(m_previousPaths);
-        TDosPathSpace::setDiscFolder(m_previousDisc);
-    }
-    TPopupBook(const TPopupBook&) = delete;
-    TPopupBook& operator=(const TPopupBook&) = delete;
 
     // Writes RUN/<name> as BMP and returns its DOS path.
     QByteArray writePicture(const QString& name, const QImage& picture) const
     {
-        EXPECT_TRUE(picture.save(m_disc.path() + QStringLiteral("/RUN/") + name, "BMP"));
+        EXPECT_TRUE(picture.save(bookFile(name), "BMP"));
         return "D:\\RUN\\" + name.toLatin1();
     }
     void writeFile(const QString& name) const
     {
-        QFile file(m_disc.path() + QStringLiteral("/RUN/") + name);
+        QFile file(bookFile(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<html></html>");
     }
@@ -104,10 +84,6 @@ public:
         return d;
     }
 
-private:
-    QTemporaryDir m_disc;
-    QString m_previousDisc;
-    TProcessPaths m_previousPaths;
     mutable int m_pictures = 0;
 };
 
