@@ -13,8 +13,9 @@ TEST(ShapeSequence, OpeningGrowsAnEllipseFromTheCentre)
     int ticks = 0;
     QRegion last;
     while (auto region = sequence.next()) {
-        if (ticks == 1)
+        if (ticks == 1) {
             EXPECT_TRUE(QRect(196, 98, 8, 4).contains(region->boundingRect()));
+        }
         last = *region;
         ++ticks;
     }
