@@ -1,7 +1,10 @@
 // Checks a screenshot of the reader against the book's own pictures.
 //   smoke_check plan BOOK_DIR              prints "X Y": a point inside a button of screen 1
 //   smoke_check verify SHOT BOOK_DIR X Y   X Y: the window's position on the screenshot
-// verify passes when the bare background and the hovered button show the book's pixels.
+//   smoke_check plan2 BOOK_DIR             prints "X Y" of the button that opens screen 2
+//   smoke_check verify2 SHOT BOOK_DIR X Y  screen 2 is shown with a page in its pane
+// verify passes when the bare background and the hovered button show the book's pixels;
+// verify2 when screen 2's background shows around a pane that holds something else.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,16 +29,16 @@ struct Book {
     int button = -1;  // the button the pointer hovers
 };
 
-bool openBook(const QString& folder, Book& book)
+bool openBook(const QString& folder, Book& book, int screenIndex = 0)
 {
     TProcessPaths paths = TProcessPaths::forBook(folder);
     SetProcessPaths(paths);
     OpenContainer(QDir(paths.bookFolder).filePath(QStringLiteral("interface.dat")));
     SetContainerBase(paths.baseDirectory);
     book.ui = TStructParser::fromFile(paths.programDirectory + "Struct.txt").parseAll();
-    if (book.ui.screens.empty())
+    if (book.ui.screens.size() <= size_t(screenIndex))
         return false;
-    RScreen& screen = book.ui.screens[0];
+    RScreen& screen = book.ui.screens[size_t(screenIndex)];
     TSkinLoader::LoadScreen(screen, book.skin, paths.programDirectory);
     // The largest button with a command and a hover picture.
     int bestArea = 0;
@@ -73,10 +76,19 @@ double agreement(const QImage& shot, QPoint origin, const QImage& expected, QPoi
     return total ? double(same) / total : 0.0;
 }
 
-// Window points covered by an element of screen 1, or outside the window's outline.
-bool notBareBackground(const Book& book, QPoint p)
+// Window points covered by an element of the screen, or outside the window's outline.
+bool notBareBackground(const Book& book, QPoint p, int screenIndex = 0)
 {
-    const RScreen& screen = book.ui.screens[0];
+    const RScreen& screen = book.ui.screens[size_t(screenIndex)];
+    for (const RHTML& pane : book.ui.htmlPanes)
+        if (pane.screenIndex == screenIndex && QRect(QPoint(pane.left, pane.top), QPoint(pane.right, pane.bottom)).contains(p))
+            return true;
+    for (const RText& text : book.ui.texts)
+        if (text.screenIndex == screenIndex && QRect(text.left, text.top, text.right - text.left, 40).contains(p))
+            return true;
+    for (const RPathInput& box : book.ui.pathInputs)
+        if (box.screenIndex == screenIndex && QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)).adjusted(-4, -4, 4, 4).contains(p))
+            return true;
     auto inside = [p](const auto& e) { return e.left <= p.x() && p.x() < e.right && e.top <= p.y() && p.y() < e.bottom; };
     for (const auto& e : screen.buttons)
         if (inside(e))
@@ -107,6 +119,38 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     Book book;
+    if (args.size() == 3 && args[1] == QLatin1String("plan2")) {
+        if (!openBook(args[2], book))
+            return 1;
+        for (const RBtn& b : book.ui.screens[0].buttons)
+            if (b.command == "2" && b.right > b.left) {
+                std::printf("%d %d\n", (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+                return 0;
+            }
+        return 1;
+    }
+    if (args.size() == 6 && args[1] == QLatin1String("verify2")) {
+        const QImage shot = QImage(args[2]).convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull() || !openBook(args[3], book, 1))
+            return 1;
+        const QPoint origin(args[4].toInt(), args[5].toInt());
+        const QImage& background = book.skin.background;
+        const auto bare = [&book](QPoint p) { return notBareBackground(book, p, 1); };
+        const double backgroundShare = agreement(shot, origin, background, QPoint(0, 0), background.rect(), bare);
+        double paneShare = 1.0;
+        for (const RHTML& pane : book.ui.htmlPanes)
+            if (pane.screenIndex == 1) {
+                const QRect area(QPoint(pane.left, pane.top), QPoint(pane.right - 1, pane.bottom - 1));
+                paneShare = agreement(shot, origin, background.copy(area), area.topLeft(), QRect(QPoint(0, 0), area.size()),
+                                      [](QPoint) { return false; });
+                break;
+            }
+        std::printf("screen 2: background %.2f, pane showing the background %.2f\n", backgroundShare, paneShare);
+        // A page differs from the bare pane in its text and pictures, even on white.
+        const bool ok = backgroundShare > 0.9 && paneShare < 0.85;
+        std::puts(ok ? "smoke: the manual screen shows a page" : "smoke: FAILED");
+        return ok ? 0 : 1;
+    }
     if (args.size() == 3 && args[1] == QLatin1String("plan")) {
         if (!openBook(args[2], book))
             return 1;

@@ -8,10 +8,11 @@ mkdir -p "$work"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 rm -rf "$XDG_CONFIG_HOME" && mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 read -r hx hy < <("$check" plan "$book")
+read -r mx my < <("$check" plan2 "$book")
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$reader" "$book" "$work" "$hx" "$hy" "$check" <<'INNER'
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s "$reader" "$book" "$work" "$hx" "$hy" "$check" "$mx" "$my" <<'INNER'
 set -euo pipefail
-reader=$1 book=$2 work=$3 hx=$4 hy=$5 check=$6
+reader=$1 book=$2 work=$3 hx=$4 hy=$5 check=$6 mx=$7 my=$8
 unset QT_QPA_PLATFORM
 "$reader" --book "$book" >"$work/reader.log" 2>&1 &
 pid=$!
@@ -29,4 +30,11 @@ xdotool mousemove $((X + hx)) $((Y + hy))
 sleep 1     # the hover fade
 import -window root "$work/shot.png"
 "$check" verify "$work/shot.png" "$book" "$X" "$Y"
+# The manual screen: its pictures come from the container, its pane shows a page.
+xdotool mousemove $((X + mx)) $((Y + my)) click 1
+sleep 1.5
+xdotool mousemove $((X + 2)) $((Y + 300))
+sleep 0.5
+import -window root "$work/shot2.png"
+"$check" verify2 "$work/shot2.png" "$book" "$X" "$Y"
 INNER
