@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -670,8 +671,9 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The window sees keys before its child controls (the pages, the trees).
+    // Text boxes keep their own keys (Ctrl+A selects the box's text).
     if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
+        && static_cast<QWidget*>(watched)->window() == this && !qobject_cast<QLineEdit*>(watched)) {
         if (TFormKeys::FormKeyDown(*this, *static_cast<QKeyEvent*>(event)))
             return true;
     }
