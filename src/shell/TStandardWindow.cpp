@@ -121,6 +121,7 @@ void TStandardWindow::EnterAsProcess(const QByteArray& startPath, bool helpWindo
                     viewer->hide();
             m_pictureViewer = new TViewer(&m_form, m_toolBar ? m_toolBar->sizeHint().height() : 0);
             m_pictureViewer->ShowPicture(startPath);
+            LayOut();
         }
     }
     m_form.show();
@@ -265,6 +266,8 @@ void TStandardWindow::LayOut()
         frame->UpdateFill();
     if (m_pictureViewer)
         m_pictureViewer->Panel()->setGeometry(ContentArea());
+    m_toolBar->raise();
+    m_statusBar->raise();
 }
 
 void TStandardWindow::fillHistoryMenu(QMenu* menu, bool back)
