@@ -57,11 +57,10 @@ bool TWavePlayer::isPlaying() const
     return m_effect && m_effect->isPlaying();
 }
 
-bool TWavePlayer::start(const QByteArray& dosPath)
+bool TWavePlayer::start(const QString& file)
 {
     if (isPlaying())
         return false;
-    const QString file = localFileFor(dosPath);
     if (file.isEmpty())
         return false;
     if (!m_effect)
@@ -75,7 +74,7 @@ bool TWavePlayer::start(const QByteArray& dosPath)
 
 bool TWavePlayer::playAsync(const QByteArray& dosPath)
 {
-    return start(dosPath);
+    return start(localFileFor(dosPath));
 }
 
 int TWavePlayer::WaveDurationMs(const QString& file)
@@ -107,11 +106,12 @@ bool TWavePlayer::playSync(const QByteArray& dosPath, int maxWaitMs)
 {
     if (m_effect)
         m_effect->stop();
-    if (!start(dosPath))
+    const QString file = localFileFor(dosPath);
+    if (!start(file))
         return false;
     // A sound back-end without a device may report playing for ever: wait no longer than
     // the sound lasts.
-    const int duration = WaveDurationMs(localFileFor(dosPath));
+    const int duration = WaveDurationMs(file);
     if (duration > 0)
         maxWaitMs = qMin(maxWaitMs, duration + 300);
     QElapsedTimer clock;

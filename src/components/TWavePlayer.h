@@ -31,7 +31,7 @@ public:
     QString localFileFor(const QByteArray& dosPath);
 
 private:
-    bool start(const QByteArray& dosPath);
+    bool start(const QString& file);
 
     QSoundEffect* m_effect = nullptr;
     QHash<QByteArray, QString> m_extracted;

@@ -1,5 +1,7 @@
 #include "THtmlFrame.h"
 
+#include "components/TProgramLauncher.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -9,14 +11,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
@@ -596,10 +595,8 @@ void THtmlFrame::Perform(THtmlViewer* viewer, const RLinkAction& action)
             m_host.playSound(argument);
         break;
     case RLinkAction::RunProgram:
-        HandOver(argument, true);
-        break;
     case RLinkAction::OpenFile:
-        HandOver(argument, false);
+        HandOver(argument);
         break;
     }
 }
@@ -630,24 +627,13 @@ void THtmlFrame::SaveZip(const QByteArray& archive)
     copyBookFile(file, chosen);
 }
 
-void THtmlFrame::HandOver(const QByteArray& file, bool program)
+void THtmlFrame::HandOver(const QByteArray& file)
 {
     const QString native = TDosPathSpace::toNative(TBookUrl::withoutAnchor(file));
-    if (native.isEmpty() || !QFileInfo(native).isFile())
+    if (native.isEmpty())
         return;
-    const QString folder = QFileInfo(native).absolutePath();
-    QDir::setCurrent(folder);
-    if (!program) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(native));
-        return;
-    }
-    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (wine.isEmpty()) {
-        QMessageBox::warning(MainWindow(), QString(),
-                             u("Программа для Windows не может быть запущена: не установлен wine."));
-        return;
-    }
-    QProcess::startDetached(wine, {native}, folder);
+    // ".exe" and ".com" start through wine; any other file opens with its usual program.
+    TProgramLauncher::Start(native, {}, MainWindow(), false);
 }
 
 QString THtmlFrame::LinkHoverText(THtmlViewer* viewer, const QByteArray& target, const QByteArray& address) const

@@ -190,7 +190,7 @@ private:
 
     void CopyIntoPathFolder(const QByteArray& file);
     void SaveZip(const QByteArray& archive);
-    void HandOver(const QByteArray& file, bool program);
+    void HandOver(const QByteArray& file);
     void RunPreview(THtmlViewer& viewer, bool imagePage, int width, int height);
     void PrintDocument(THtmlViewer& viewer);
     void ApplyFill(THtmlViewer* viewer);

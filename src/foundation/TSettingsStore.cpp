@@ -275,19 +275,26 @@ std::optional<RStoredValue> find(const QString& path, const QByteArray& name) {
     return values[index];
 }
 
-bool writeValue(const QString& path, const RStoredValue& value) {
-    return mutate(path, [&value](StoredValues& values) {
-        const int index = indexOfName(values, value.name);
-        if (index < 0) {
-            values.append(value);
-            return true;
+// Every value in one read-modify-write of the file.
+bool writeValues(const QString& path, const QList<RStoredValue>& written) {
+    return mutate(path, [&written](StoredValues& values) {
+        for (const RStoredValue& value : written) {
+            const int index = indexOfName(values, value.name);
+            if (index < 0) {
+                values.append(value);
+                continue;
+            }
+            // Like the registry: the name keeps the spelling it was created with.
+            RStoredValue replaced = value;
+            replaced.name = values[index].name;
+            values[index] = replaced;
         }
-        // Like the registry: the name keeps the spelling it was created with.
-        RStoredValue replaced = value;
-        replaced.name = values[index].name;
-        values[index] = replaced;
         return true;
     });
+}
+
+bool writeValue(const QString& path, const RStoredValue& value) {
+    return writeValues(path, {value});
 }
 
 bool isFileNameSafe(QChar c) {
@@ -353,6 +360,20 @@ bool TSettingsStore::writeInteger(const QByteArray& name, qint32 value) {
 }
 
 bool TSettingsStore::writeBool(const QByteArray& name, bool value) { return writeInteger(name, value ? 1 : 0); }
+
+bool TSettingsStore::writeBools(const QList<QPair<QByteArray, bool>>& values) {
+    if (values.isEmpty())
+        return true;
+    QList<RStoredValue> stored;
+    for (const auto& [name, value] : values) {
+        RStoredValue one;
+        one.name = name;
+        one.type = ValueType::Integer;
+        one.integer = value ? 1 : 0;
+        stored.append(one);
+    }
+    return writeValues(m_filePath, stored);
+}
 
 bool TSettingsStore::writeString(const QByteArray& name, const QByteArray& value) {
     RStoredValue stored;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -31,6 +33,8 @@ public:
     // False when the file could not be written; nothing else is lost then.
     bool writeInteger(const QByteArray& name, qint32 value);
     bool writeBool(const QByteArray& name, bool value);
+    // Several booleans in one write of the file.
+    bool writeBools(const QList<QPair<QByteArray, bool>>& values);
     bool writeString(const QByteArray& name, const QByteArray& value);
     bool writeBinary(const QByteArray& name, const QByteArray& value);
     // True when the value is gone afterwards (also when it never existed).

@@ -1,19 +1,16 @@
 #include "TCommandDispatcher.h"
 
-#include <QDesktopServices>
 #include <QCursor>
 #include <QDir>
-#include <QMessageBox>
-#include <QStandardPaths>
-#include <QUrl>
-#include <QFileInfo>
 #include <QProcess>
+#include <QFileInfo>
 #include <QWidget>
 
 #include "TFormKeys.h"
 #include "TInstanceBus.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
+#include "components/TProgramLauncher.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "content/TFavorites.h"
@@ -199,22 +196,7 @@ void TCommandDispatcher::runCommand(const QByteArray& command)
     const QString parameterText = TCodePage::toUnicode(parameters).trimmed();
     if (!parameterText.isEmpty())
         arguments = QProcess::splitCommand(parameterText);
-    const QString folder = QFileInfo(native).absolutePath();
-    const QString lower = native.toLower();
-    if (lower.endsWith(QLatin1String(".exe")) || lower.endsWith(QLatin1String(".com"))) {
-        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-        if (wine.isEmpty()) {
-            QMessageBox::information(&m_form, m_form.windowTitle(),
-                                     QStringLiteral("Программа для Windows не может быть запущена: не установлен wine."));
-            return;
-        }
-        arguments.prepend(native);
-        QProcess::startDetached(wine, arguments, folder);
-    } else if (QFileInfo(native).isExecutable()) {
-        QProcess::startDetached(native, arguments, folder);
-    } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(native));
-    }
+    TProgramLauncher::Start(native, arguments, &m_form, true);
 }
 
 void TCommandDispatcher::switchTrees(bool off)

@@ -1,42 +1,37 @@
 #include "TMainForm.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QProcess>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QPolygon>
-#include <QScreen>
+#include <QProcess>
 #include <QWindow>
 #include <cstdio>
 
 #include "TBookFonts.h"
+#include "TCommandDispatcher.h"
 #include "TFormKeys.h"
 #include "TFrameWiring.h"
-#include "TInstanceRequests.h"
-#include "TPanelBkgrd.h"
-#include "TStandardWindow.h"
-#include "TStartPath.h"
-#include "content/THtmlFrame.h"
-#include "content/THtmlViewer.h"
-#include "content/TFavorites.h"
-#include "widgets/TPopupController.h"
-#include "TCommandDispatcher.h"
 #include "TInstanceBus.h"
 #include "TInstanceLock.h"
+#include "TInstanceRequests.h"
 #include "TMyControl.h"
+#include "TPanelBkgrd.h"
 #include "TSkinLoader.h"
 #include "TSkinPainter.h"
+#include "TStandardWindow.h"
+#include "TStartPath.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
 #include "TWindowShapeEffect.h"
@@ -47,14 +42,17 @@
 #include "components/TStatusLine.h"
 #include "components/TTextMsg.h"
 #include "components/TWavePlayer.h"
+#include "content/TFavorites.h"
+#include "content/THtmlFrame.h"
+#include "content/THtmlViewer.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ResourceStreams.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TCodePage.h"
-#include "foundation/TDiagnostics.h"
 #include "foundation/TDosPathSpace.h"
 #include "foundation/TProcessPaths.h"
 #include "foundation/TSettingsStore.h"
+#include "widgets/TPopupController.h"
 
 namespace discbook {
 
@@ -149,7 +147,8 @@ int TMainForm::FormCreate()
         std::fprintf(stderr, "discbook: no Struct.txt in %s\n", qPrintable(paths.bookFolder));
         return 1;
     }
-    if (!readHeader())
+    std::optional<TStructParser> description = readHeader(structPath);
+    if (!description)
         return 1;
 
     // One skinned window per book title; a second start ends quietly.
@@ -169,12 +168,9 @@ int TMainForm::FormCreate()
     connectBus();
     installShellServices();
 
-    try {
-        TStructParser::fromFile(structPath).parseElements(m_ui.header, m_ui);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "discbook: %s\n", error.what());
-        return 1;
-    }
+    // The element pass works on the lines the header pass read.
+    description->parseElements(m_ui.header, m_ui);
+    description.reset();
 
     // The loader: screen 1 with its stored switch states, then the book's fonts.
     setAcceptDrops(true);
@@ -189,7 +185,7 @@ int TMainForm::FormCreate()
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
-    ReplaySwitches(1);
+    ReplaySwitches(false);
     // Without a default play list there is no background music this run.
     if (m_ui.header.bgSoundDefault.isEmpty())
         m_options.bgSound = false;
@@ -198,15 +194,17 @@ int TMainForm::FormCreate()
     return -1;
 }
 
-bool TMainForm::readHeader()
+std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
 {
     const TProcessPaths& paths = ProcessPaths();
+    std::optional<TStructParser> description;
     try {
-        TStructParser::fromFile(paths.programDirectory + "Struct.txt").parseHeader(m_ui.header);
+        description.emplace(TStructParser::fromFile(structPath));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "discbook: %s\n", error.what());
-        return false;
+        return std::nullopt;
     }
+    description->parseHeader(m_ui.header);
     if (!m_ui.header.windowOutline.empty())
         setMask(outlineRegion());
     if (!m_ui.header.icon.isEmpty()) {
@@ -217,7 +215,7 @@ bool TMainForm::readHeader()
             setWindowIcon(windowIcon);
         }
     }
-    return true;
+    return description;
 }
 
 QRegion TMainForm::outlineRegion() const
@@ -255,25 +253,19 @@ void TMainForm::buildCurrentScreenWidgets()
 
 void TMainForm::attachElementWidgets(TScreenSkin& skin, const RScreen& screen)
 {
-    auto rectOf = [](const auto& e) { return QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1)); };
-    for (size_t i = 0; i < skin.buttons.size(); ++i) {
-        const RBtn& button = screen.buttons[i];
-        skin.buttons[i].control = new TMyControl(this, rectOf(button), TCodePage::toUnicode(button.hint));
-        skin.buttons[i].effect = std::make_unique<TEffBtnCar>(int(i), this, buttonFadeStep(button));
-        skin.buttons[i].control->show();
-    }
-    for (size_t i = 0; i < skin.switchesOne.size(); ++i) {
-        const RSwthOne& sw = screen.switchesOne[i];
-        skin.switchesOne[i].control = new TMyControl(this, rectOf(sw), TCodePage::toUnicode(sw.hint));
-        skin.switchesOne[i].effect = std::make_unique<TEffBtnCar>(int(i), this, 4);
-        skin.switchesOne[i].control->show();
-    }
-    for (size_t i = 0; i < skin.switchesGroup.size(); ++i) {
-        const RSwthGrp& sw = screen.switchesGroup[i];
-        skin.switchesGroup[i].control = new TMyControl(this, rectOf(sw), TCodePage::toUnicode(sw.hint));
-        skin.switchesGroup[i].effect = std::make_unique<TEffBtnCar>(int(i), this, 4);
-        skin.switchesGroup[i].control->show();
-    }
+    // Each element gets its input area (with its hint) and its fade.
+    auto attach = [this](auto& skins, const auto& records, auto fadeStep) {
+        for (size_t i = 0; i < skins.size() && i < records.size(); ++i) {
+            const auto& e = records[i];
+            const QRect rect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
+            skins[i].control = new TMyControl(this, rect, TCodePage::toUnicode(e.hint));
+            skins[i].effect = std::make_unique<TEffBtnCar>(int(i), this, fadeStep(e));
+            skins[i].control->show();
+        }
+    };
+    attach(skin.buttons, screen.buttons, [](const RBtn& b) { return buttonFadeStep(b); });
+    attach(skin.switchesOne, screen.switchesOne, [](const RSwthOne&) { return 4; });
+    attach(skin.switchesGroup, screen.switchesGroup, [](const RSwthGrp&) { return 4; });
 }
 
 void TMainForm::releaseScreenWidgets(TScreenSkin& skin)
@@ -447,25 +439,29 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
     for (TTreeViews* tree : {m_trees.first, m_trees.second})
         if (tree)
             tree->ApplyScreen();
-    ReplaySwitches(2);
+    ReplaySwitches(true);
     update();
     QGuiApplication::restoreOverrideCursor();
 }
 
-void TMainForm::ReplaySwitches(int onePasses)
+void TMainForm::ReplaySwitches(bool afterScreenSwitch)
 {
+    // A screen switch goes over the one-way switches twice and leaves the 3D view to its
+    // own timer; start-up replays each switch once.
     const int screen = m_currentScreen;
-    for (int pass = 0; pass < onePasses; ++pass) {
-        for (size_t i = 0; m_currentScreen == screen && i < CurrentScreenRecords()->switchesOne.size(); ++i) {
+    const int passes = afterScreenSwitch ? 2 : 1;
+    auto stillThere = [this, screen] { return m_currentScreen == screen && CurrentScreenRecords(); };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (size_t i = 0; stillThere() && i < CurrentScreenRecords()->switchesOne.size(); ++i) {
             const RSwthOne sw = CurrentScreenRecords()->switchesOne[i];
-            if (onePasses > 1 && sw.commandDown == "3d")
+            if (afterScreenSwitch && sw.commandDown == "3d")
                 continue;
             DispatchCommand(sw.isDown ? sw.commandDown : sw.commandUp, sw.sound, int(i), ekSwitchOne, true);
         }
     }
-    for (size_t i = 0; m_currentScreen == screen && i < CurrentScreenRecords()->switchesGroup.size(); ++i) {
+    for (size_t i = 0; stillThere() && i < CurrentScreenRecords()->switchesGroup.size(); ++i) {
         const RSwthGrp sw = CurrentScreenRecords()->switchesGroup[i];
-        if (!sw.isDown || (onePasses > 1 && sw.command == "3d"))
+        if (!sw.isDown || (afterScreenSwitch && sw.command == "3d"))
             continue;
         DispatchCommand(sw.command, sw.sound, int(i), ekSwitchGroup, true);
     }

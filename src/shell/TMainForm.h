@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "MyTypes.h"
 #include "TCommandLine.h"
@@ -14,6 +15,7 @@
 #include "TScreenSkin.h"
 #include "TSkinHost.h"
 #include "TSkinPointer.h"
+#include "TStructParser.h"
 #include "content/TFavorites.h"
 #include "widgets/TTreeList.h"
 
@@ -66,8 +68,9 @@ public:
 
     // The screen switch: rebuilds the skin of screen index and replays its switches.
     void SwitchScreen(int index, ElementKind callerKind, int callerIndex);
-    // The replay of the current screen's switch commands, silently.
-    void ReplaySwitches(int onePasses);
+    // The replay of the current screen's switch commands, silently: once at start-up, as a
+    // screen switch does after it.
+    void ReplaySwitches(bool afterScreenSwitch);
 
     // The exit sequence of the skinned window (close companions, closing effect, quit).
     void RunExitSequence();
@@ -156,7 +159,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool readHeader();
+    // Reads Struct.txt and runs its header pass; the lines are kept for the element pass.
+    std::optional<TStructParser> readHeader(const QByteArray& structPath);
     void buildCurrentScreenWidgets();
     void releaseScreenWidgets(TScreenSkin& skin);
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);

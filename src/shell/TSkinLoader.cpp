@@ -65,8 +65,7 @@ void loadSwitch(Switch& sw, TSwitchSkin& skin, const QByteArray& dir, Draw draw)
 
 QImage TSkinLoader::LoadPicture(const QByteArray& dosPath)
 {
-    if (!ResourceExists(dosPath))
-        return QImage();
+    // One lookup: a missing picture is the open's error, not a separate existence test.
     try {
         auto stream = OpenResourceStream(dosPath);
         QImage picture;

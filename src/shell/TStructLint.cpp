@@ -107,6 +107,15 @@ public:
         }
     }
 
+    template <typename Switch>
+    void switchPictures(const RStructItem& item, const Switch& s)
+    {
+        picture(item, "fn1", s.picUp);
+        picture(item, "fn2", s.picMoveUp);
+        picture(item, "fn3", s.picMoveDown);
+        picture(item, "fn4", s.picDown);
+    }
+
     void elementPictures(const RStructTrace& trace, const RInterface& ui)
     {
         for (const RStructItem& item : trace.elements) {
@@ -120,17 +129,9 @@ public:
                 picture(item, "fn2", b.picMove);
                 picture(item, "fn3", b.picDown);
             } else if (item.kind == "switchone") {
-                const RSwthOne& s = screen.switchesOne[index];
-                picture(item, "fn1", s.picUp);
-                picture(item, "fn2", s.picMoveUp);
-                picture(item, "fn3", s.picMoveDown);
-                picture(item, "fn4", s.picDown);
+                switchPictures(item, screen.switchesOne[index]);
             } else if (item.kind == "switchgrp") {
-                const RSwthGrp& s = screen.switchesGroup[index];
-                picture(item, "fn1", s.picUp);
-                picture(item, "fn2", s.picMoveUp);
-                picture(item, "fn3", s.picMoveDown);
-                picture(item, "fn4", s.picDown);
+                switchPictures(item, screen.switchesGroup[index]);
             } else if (item.kind == "_popup") {
                 const RPopupData& p = screen.popups[index];
                 picture(item, "fnfon", p.backgroundPicture);

@@ -38,15 +38,18 @@ void TSwitchStates::restore(RInterface& ui, const TSettingsStore& store)
 
 void TSwitchStates::save(const RInterface& ui, TSettingsStore& store)
 {
+    QList<QPair<QByteArray, bool>> states;
     for (size_t s = 0; s < ui.screens.size(); ++s) {
         const auto& screen = ui.screens[s];
         for (size_t i = 0; i < screen.switchesOne.size(); ++i)
             if (screen.switchesOne[i].stored)
-                store.writeBool(oneName(int(s), int(i)), screen.switchesOne[i].isDown);
+                states.append({oneName(int(s), int(i)), screen.switchesOne[i].isDown});
         for (size_t i = 0; i < screen.switchesGroup.size(); ++i)
             if (screen.switchesGroup[i].stored)
-                store.writeBool(groupName(int(s), int(i)), screen.switchesGroup[i].isDown);
+                states.append({groupName(int(s), int(i)), screen.switchesGroup[i].isDown});
     }
+    // One write for all of them: teardown need not rewrite the file per switch.
+    store.writeBools(states);
 }
 
 }  // namespace discbook

@@ -16,7 +16,7 @@ public:
     // Clears every switch's hot mark and sets stored switches from the store; a value that
     // cannot be read keeps the described state.
     static void restore(RInterface& ui, const TSettingsStore& store);
-    // Writes the state of every stored switch of every screen; a failing write is skipped.
+    // Writes the state of every stored switch of every screen, in one write of the store.
     static void save(const RInterface& ui, TSettingsStore& store);
 };
 

@@ -53,36 +53,15 @@ struct PopupRecorder {
     }
 };
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
-        window.resize(800, 600);
-        window.show();
-        host = book.host();
-        host.mainWindow = [this] { return &window; };
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        settle();
-    }
-    void make(const std::vector<RHTML>& panes)
-    {
-        frame = book.makeFrame(panes, host);
-        settle();
-    }
+    void make(const std::vector<RHTML>& panes) { makeFrame(panes); }
     void switchTo(int screen)
     {
         book.screen = screen;
         frame->ActivateScreen();
         settle();
     }
-
-    FrameTestBook book;
-    QWidget window;
-    RFrameHost host;
-    std::unique_ptr<THtmlFrame> frame;
 };
 
 }  // namespace

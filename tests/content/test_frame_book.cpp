@@ -1,5 +1,7 @@
 #include "test_frame_book.h"
 
+#include "ViewerTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -100,6 +102,26 @@ RHTML pane(int number, int screenIndex, const QRect& rect, const QByteArray& sta
     record.screenIndex = screenIndex;
     record.startPage = startPage;
     return record;
+}
+
+void FrameFixture::SetUp()
+{
+    window.resize(800, 600);
+    window.show();
+    host = book.host();
+    host.mainWindow = [this] { return &window; };
+}
+
+void FrameFixture::TearDown()
+{
+    frame.reset();
+    settle();
+}
+
+void FrameFixture::makeFrame(const std::vector<RHTML>& panes)
+{
+    frame = book.makeFrame(panes, host);
+    settle();
 }
 
 }  // namespace discbook::test

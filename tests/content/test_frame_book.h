@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -39,5 +41,19 @@ private:
 };
 
 RHTML pane(int number, int screenIndex, const QRect& rect, const QByteArray& startPage = {});
+
+// A shown main window, the book's host pointing at it, and the frame under test, released
+// (with its pending events) after each test.
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void makeFrame(const std::vector<RHTML>& panes);
+
+    FrameTestBook book;
+    QWidget window;
+    RFrameHost host;
+    std::unique_ptr<THtmlFrame> frame;
+};
 
 }  // namespace discbook::test

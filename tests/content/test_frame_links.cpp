@@ -111,34 +111,13 @@ struct StatusLine {
     TStatusLine line;
 };
 
-class FrameLinks : public ::testing::Test {
+class FrameLinks : public FrameFixture {
 protected:
-    void SetUp() override
-    {
-        window.resize(800, 600);
-        window.show();
-        host = book.host();
-        host.mainWindow = [this] { return &window; };
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        settle();
-    }
-    void make(const QByteArray& startPage)
-    {
-        frame = book.makeFrame({pane(1, 0, QRect(0, 0, 500, 400), startPage)}, host);
-        settle();
-    }
+    void make(const QByteArray& startPage) { makeFrame({pane(1, 0, QRect(0, 0, 500, 400), startPage)}); }
     bool click(const QByteArray& target, const QByteArray& address)
     {
         return frame->HandleLinkClick(frame->CurrentViewer(), target, address);
     }
-
-    FrameTestBook book;
-    QWidget window;
-    RFrameHost host;
-    std::unique_ptr<THtmlFrame> frame;
 };
 
 }  // namespace

@@ -133,6 +133,22 @@ TEST_F(SettingsStoreTest, MissingAndOtherTypeAreBothEmpty) {
     EXPECT_FALSE(store().readString("Clip").has_value());
 }
 
+TEST_F(SettingsStoreTest, SeveralBooleansInOneWriteKeepOtherValuesAndSpellings) {
+    TSettingsStore s = store();
+    ASSERT_TRUE(s.writeString("Title", "x"));
+    ASSERT_TRUE(s.writeBool("SwOne00", false));
+    ASSERT_TRUE(s.writeBools({{"swone00", true}, {"SwGrp01", true}, {"SwGrp02", false}}));
+    EXPECT_EQ(s.readBool("SwOne00"), std::optional<bool>(true));
+    EXPECT_EQ(s.readBool("SwGrp01"), std::optional<bool>(true));
+    EXPECT_EQ(s.readBool("SwGrp02"), std::optional<bool>(false));
+    EXPECT_EQ(s.readString("Title"), std::optional<QByteArray>("x"));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("SwOne00"));
+    EXPECT_FALSE(text.contains("swone00")) << "a value keeps the spelling it was created with";
+}
+
 TEST_F(SettingsStoreTest, DeleteRemovesOnlyThatValue) {
     TSettingsStore writer = store();
     EXPECT_TRUE(writer.deleteValue("Favorite3"));  // nothing there yet

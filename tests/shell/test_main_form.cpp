@@ -166,3 +166,19 @@ TEST(Dispatcher, ScreenNumbersBusyFlagAndCaseOfWords)
     form.DispatchCommand("1", "", 0, ekButton, false);
     EXPECT_EQ(form.currentScreen(), 0) << "a bare number selects a screen";
 }
+
+TEST(MainForm, DescriptionWithoutScreensStartsAnEmptyWindow)
+{
+    BookFixture book;
+    QFile structFile(QDir(book.bookFolder).filePath(QStringLiteral("Struct.txt")));
+    ASSERT_TRUE(structFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    structFile.write("codec=no\r\nrolic=no\r\n");  // a header and not one screen
+    structFile.close();
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    EXPECT_EQ(form.FormCreate(), -1);
+    form.DispatchCommand("1", "", 0, ekButton, false);
+    QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(form.currentScreen(), 0);
+}
