@@ -1,5 +1,7 @@
 #include "TTextMsg.h"
 
+#include "TBookColor.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
@@ -10,10 +12,6 @@ namespace discbook {
 
 namespace {
 
-QColor colourOf(quint32 rgb)
-{
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
 
 // Where a text is drawn: from the element's corner, one line, as wide and high as it measures.
 QRect measuredRect(const QFontMetrics& metrics, QPoint corner, const QString& text)
@@ -32,7 +30,7 @@ TTextMsg::TTextMsg(const std::vector<RText>& texts, QWidget* window, QObject* pa
     for (const RText& element : texts) {
         Slot slot;
         slot.font = FontFor(element);
-        slot.color = colourOf(element.color);
+        slot.color = TBookColor::toColor(element.color);
         // Right is the vw edge and bottom 0: an empty area until the text is first drawn.
         slot.rect = QRect(QPoint(element.left, element.top), QPoint(element.right - 1, -1));
         slot.text = TCodePage::toUnicode(element.value);

@@ -1,5 +1,7 @@
 #include "TPageDisplay.h"
 
+#include "components/TBookColor.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -62,12 +64,12 @@ QColor TPageDisplay::ToColor(quint32 value)
             return palette.color(QPalette::Button);
         }
     }
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return TBookColor::toColor(value);
 }
 
 quint32 TPageDisplay::FromColor(const QColor& color)
 {
-    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+    return TBookColor::fromColor(color);
 }
 
 void TPageDisplay::Apply(THtmlViewer& viewer, const RPageDisplay& display)

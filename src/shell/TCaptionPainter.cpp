@@ -1,5 +1,7 @@
 #include "TCaptionPainter.h"
 
+#include "components/TBookColor.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -11,10 +13,6 @@ namespace discbook {
 
 namespace {
 
-QColor colorOf(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 QFont fontOf(const TCaptionPainter::Style& style)
 {
@@ -40,7 +38,7 @@ void TCaptionPainter::draw(QImage& picture, const QByteArray& caption, QRect rec
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont font = fontOf(style);
     painter.setFont(font);
-    painter.setPen(colorOf(style.color));
+    painter.setPen(TBookColor::toColor(style.color));
     const QFontMetrics metrics(font, &picture);
     int left = rect.left();
     const int baseline = rect.top() + metrics.ascent();

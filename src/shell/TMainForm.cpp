@@ -35,6 +35,7 @@
 #include "TStructParser.h"
 #include "TSwitchStates.h"
 #include "TWindowShapeEffect.h"
+#include "components/TBookColor.h"
 #include "components/TEffBtnCar.h"
 #include "components/TNavFont.h"
 #include "components/TPathInputBox.h"
@@ -302,10 +303,8 @@ void TMainForm::createComponents()
 
 void TMainForm::createFrameAndTrees()
 {
-    const QColor splitter = m_ui.splitters.empty()
-        ? QColor(128, 141, 142)
-        : QColor(int(m_ui.splitters[0].color & 0xFF), int((m_ui.splitters[0].color >> 8) & 0xFF),
-                 int((m_ui.splitters[0].color >> 16) & 0xFF));
+    const QColor splitter =
+        m_ui.splitters.empty() ? QColor(128, 141, 142) : TBookColor::toColor(m_ui.splitters[0].color);
     m_panel = new TPanelBkgrd(this, splitter);
     connect(m_panel, &TPanelBkgrd::splitterMoved, this, &TMainForm::onSplitterMoved);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);

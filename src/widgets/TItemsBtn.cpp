@@ -1,5 +1,7 @@
 #include "TItemsBtn.h"
 
+#include "components/TBookColor.h"
+
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
@@ -34,10 +36,6 @@ QImage loadPicture(const QByteArray& dosPath)
     return {};
 }
 
-QColor colourOf(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 QSize textSize(const QFontMetrics& metrics, const QString& text)
 {
@@ -156,7 +154,7 @@ void TItemsBtn::DrawCaption(QImage& picture, const QString& text, const QRect& b
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(colourOf(color));
+    painter.setPen(TBookColor::toColor(color));
     painter.setClipRect(box);
     painter.drawText(QPoint(box.left(), box.top() + QFontMetrics(font).ascent()), text);
 }

@@ -1,5 +1,7 @@
 #include "TTreeList.h"
 
+#include "components/TBookColor.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -46,10 +48,6 @@ QByteArray resolvedLink(const QByteArray& link)
     return ResolveRelativePath(ProcessPaths().programDirectory, link);
 }
 
-QColor colourOf(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 }  // namespace
 
@@ -384,8 +382,8 @@ void TTreeViews::applyColours(const RTree& element)
 {
     QPalette colours = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Highlight, colourOf(element.colorSelect));
-        colours.setColor(group, QPalette::HighlightedText, colourOf(element.colorSelectText));
+        colours.setColor(group, QPalette::Highlight, TBookColor::toColor(element.colorSelect));
+        colours.setColor(group, QPalette::HighlightedText, TBookColor::toColor(element.colorSelectText));
     }
     setPalette(colours);
 }
