@@ -4,7 +4,7 @@
 #include "TCommandDispatcher.h"
 #include "TInstanceBus.h"
 #include "TMainForm.h"
-#include "TPanelBkgrd.h"
+#include "widgets/TPanelBkgrd.h"
 #include "TStandardWindow.h"
 #include "components/TWavePlayer.h"
 #include "content/THtmlFrame.h"

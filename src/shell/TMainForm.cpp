@@ -27,7 +27,7 @@
 #include "TInstanceLock.h"
 #include "TInstanceRequests.h"
 #include "TMyControl.h"
-#include "TPanelBkgrd.h"
+#include "widgets/TPanelBkgrd.h"
 #include "TSkinLoader.h"
 #include "TSkinPainter.h"
 #include "TStandardWindow.h"

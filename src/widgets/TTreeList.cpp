@@ -1,5 +1,7 @@
 #include "TTreeList.h"
 
+#include "TPanelBkgrd.h"
+
 #include "components/TBookColor.h"
 
 #include <QEvent>
@@ -19,10 +21,10 @@ namespace {
 
 // The pane the tree falls back on while the current viewer is hidden.
 constexpr int kTreePane = 20;
-// The background panel sits at (33, 90) in the main window; the element's right and bottom
-// edges are main-window coordinates.
-constexpr int kPanelLeft = 33;
-constexpr int kPanelTop = 90;
+// The element's right and bottom edges are main-window coordinates; the tree lives in the
+// background panel.
+constexpr int kPanelLeft = TPanelBkgrd::kLeft;
+constexpr int kPanelTop = TPanelBkgrd::kTop;
 constexpr int kMinimumWidth = 30;
 
 qsizetype directoryEnd(const QByteArray& path)
