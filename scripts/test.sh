@@ -4,7 +4,7 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${DISCBOOK_JOBS:-$(nproc)}
 "$top/scripts/install-deps.sh"
 
 echo "== build"

@@ -5,7 +5,7 @@
 
 #include "ToolCommand.h"
 #include "foundation/TCodePage.h"
-#include "widgets/TTreeFile.h"
+#include "model/TTreeFile.h"
 
 namespace discbook {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/TSettingsStore.h"
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 class QLineEdit;
 class QWidget;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 class QPainter;
 class QWidget;

@@ -14,7 +14,7 @@
 #include "TPageDisplay.h"
 #include "TTopicTrails.h"
 #include "foundation/TSettingsStore.h"
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 class QPainter;
 class QPrinter;

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QString>
 
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 namespace discbook {
 

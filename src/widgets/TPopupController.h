@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TItemsBtn.h"
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 class QVariantAnimation;
 

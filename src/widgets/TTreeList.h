@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 
 class QScrollBar;
 

@@ -7,7 +7,7 @@
 
 #include "TreeTestSupport.h"
 #include "foundation/TDiagnostics.h"
-#include "widgets/TTreeFile.h"
+#include "model/TTreeFile.h"
 
 namespace discbook::treetest {
 namespace {

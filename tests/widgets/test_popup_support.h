@@ -19,7 +19,7 @@
 #include "foundation/TCodePage.h"
 #include "foundation/TDosPathSpace.h"
 #include "foundation/TProcessPaths.h"
-#include "shell/MyTypes.h"
+#include "model/MyTypes.h"
 #include "widgets/TPopupController.h"
 
 namespace discbook::popuptest {
