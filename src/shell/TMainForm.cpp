@@ -733,6 +733,7 @@ void TMainForm::SetBookCaption(const QByteArray& caption)
     const QString title = TCodePage::toUnicode(caption);
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
+    m_messages.SetCaption(title);
 }
 
 void TMainForm::SetFramed(bool framed)

@@ -17,6 +17,7 @@
 #include "TSkinPointer.h"
 #include "TStructParser.h"
 #include "content/TFavorites.h"
+#include "dialogs/TBookMessages.h"
 #include "widgets/TTreeList.h"
 
 class QLabel;
@@ -101,6 +102,9 @@ public:
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
+    // The reader's messages: the skinned message dialog, else a plain box.
+    const TBookMessages& Messages() const { return m_messages; }
+    TBookMessages& Messages() { return m_messages; }
 
     // The standard window of a process started with a page: one screen without elements
     // and a frame with the one pane given.
@@ -191,6 +195,7 @@ private:
     std::unique_ptr<TInstanceLock> m_instanceLock;
     std::unique_ptr<TBookFonts> m_fonts;
     std::unique_ptr<TCommandDispatcher> m_dispatcher;
+    TBookMessages m_messages{this};
     TWavePlayer* m_sounds = nullptr;
     TInstanceBus* m_bus = nullptr;
     TWindowShapeEffect* m_shapeEffect = nullptr;
