@@ -3,9 +3,7 @@
 #include "TCodePage.h"
 #include "TDosPathSpace.h"
 #include "TPackedContainer.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "TRegularFile.h"
 
 #include <cstring>
 
@@ -24,18 +22,10 @@ QByteArray readDiskFile(const QByteArray& dosPath)
     const QString native = TDosPathSpace::toNative(dosPath);
     if (native.isEmpty())
         throw EFOpenError(openErrorText(TCodePage::toUnicode(dosPath), QStringLiteral("no such drive")));
-    if (QFileInfo(native).isDir())
-        throw EFOpenError(openErrorText(native, QStringLiteral("is a folder")));
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EFOpenError(openErrorText(native, file.errorString()));
-    const qint64 expected = file.size();
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(openErrorText(native, file.errorString()));
-    if (bytes.size() < expected)
-        throw EFOpenError(openErrorText(native, QStringLiteral("the file is shorter than its size")));
-    return bytes;
+    RFileRead file = TRegularFile::read(native);
+    if (!file.ok())
+        throw EFOpenError(openErrorText(native, file.error));
+    return std::move(file.bytes);
 }
 
 }  // namespace

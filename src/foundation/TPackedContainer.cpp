@@ -2,6 +2,7 @@
 
 #include "TCodePage.h"
 #include "TComprStream.h"
+#include "TRegularFile.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,9 @@ bool TPackedContainer::open(const QString& nativePath)
     try {
         if (info.isDir())
             fail(QStringLiteral("it is a folder"));
+        // A pipe would block the open; the container is read in parts, so its size is free.
+        if (!TRegularFile::isRegular(nativePath, std::numeric_limits<qint64>::max()))
+            fail(QStringLiteral("not a regular file (a device, pipe or socket)"));
         m_file.setFileName(nativePath);
         if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             fail(m_file.errorString());
@@ -325,6 +329,8 @@ int TPackedContainer::readEntry(int index, TComprStream& stream) const
                               .arg(TCodePage::toUnicode(e.name), m_path, reason)
                               .toStdString());
     };
+    if (e.unpackedSize > TRegularFile::kMaxBytes || e.storedSize > TRegularFile::kMaxBytes)
+        failEntry(QStringLiteral("the file is larger than %1 MiB").arg(TRegularFile::kMaxBytes / (1024 * 1024)));
     const qint64 start = m_dataBase + e.offset;
     if (!m_file.isOpen() || start + e.storedSize > m_file.size())
         failEntry(QStringLiteral("the container is cut short"));

@@ -6,50 +6,34 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QHash>
 #include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QThread>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <time.h>
 
 #include "TCodePage.h"
+#include "TRegularFile.h"
 
 namespace discbook {
 
 namespace {
 
 using ValueType = TSettingsStore::ValueType;
-
-struct RStoredValue {
-    QByteArray name;
-    ValueType type = ValueType::Missing;
-    qint32 integer = 0;
-    QByteArray bytes;  // string or binary data
-};
 using StoredValues = QList<RStoredValue>;
+using ParsedFile = std::shared_ptr<const TSettingsFile>;
 
 enum class LoadState { Ok, Unparseable, Unreadable };
 
+// What a load found; no file (a store never written) reads as empty.
 struct RLoaded {
     LoadState state = LoadState::Ok;
-    StoredValues values;
+    ParsedFile file;
 };
-
-// File format: {"values": [{"name": ..., "type": "integer"|"string"|"binary", ...}]}.
-// Names and strings are Windows-1251 bytes; they are written as readable text when the
-// code page maps them back unchanged, else as hex ("nameHex", "hex") so any byte survives.
-const QString kValuesKey = QStringLiteral("values");
-const QString kNameKey = QStringLiteral("name");
-const QString kNameHexKey = QStringLiteral("nameHex");
-const QString kTypeKey = QStringLiteral("type");
-const QString kValueKey = QStringLiteral("value");
-const QString kTextKey = QStringLiteral("text");
-const QString kHexKey = QStringLiteral("hex");
-const QString kTypeInteger = QStringLiteral("integer");
-const QString kTypeString = QStringLiteral("string");
-const QString kTypeBinary = QStringLiteral("binary");
 
 const QString kMakerFileName = QStringLiteral("Quorvadel.json");
 const QString kBookFileSuffix = QStringLiteral(".book.json");
@@ -57,146 +41,138 @@ constexpr int kMaxTitleUtf8 = 100;        // leaves room for the hash and suffix
 constexpr int kLockTimeoutMs = 5000;
 constexpr int kStaleLockMs = 10000;       // a write takes milliseconds; older locks are dead
 
-bool textRoundTrips(const QByteArray& bytes) {
-    return TCodePage::fromUnicode(TCodePage::toUnicode(bytes)) == bytes;
-}
+// One version of a file on disk. Writers replace the file, which gives it a new inode, and
+// an edit in place changes its times, so an equal stamp means the bytes read before.
+struct RFileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 
-bool isHexText(const QString& text) {
-    if (text.size() % 2 != 0)
-        return false;
-    for (QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return false;
+    bool operator==(const RFileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && modifiedNs == o.modifiedNs && changedNs == o.changedNs;
     }
-    return true;
+};
+
+RFileStamp stampOf(const QString& path)
+{
+    struct stat info {};
+    RFileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
 }
 
-void putBytes(QJsonObject& object, const QString& textKey, const QString& hexKey, const QByteArray& bytes) {
-    if (textRoundTrips(bytes))
-        object.insert(textKey, TCodePage::toUnicode(bytes));
-    else
-        object.insert(hexKey, QString::fromLatin1(bytes.toHex()));
+// File times advance in clock ticks of a few milliseconds, so two writes in place within one
+// tick can leave the same stamp. A file last changed more than this long ago can only change
+// again at a later time: its stamp then tells the versions apart.
+constexpr qint64 kSettledNs = 50 * 1000000;
+
+bool isSettled(const RFileStamp& stamp)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return stamp.modifiedNs < nowNs - kSettledNs || stamp.modifiedNs > nowNs + kSettledNs;
 }
 
-std::optional<QByteArray> takeBytes(const QJsonObject& object, const QString& textKey, const QString& hexKey) {
-    const QJsonValue text = object.value(textKey);
-    if (text.isString())
-        return TCodePage::fromUnicode(text.toString());
-    const QJsonValue hex = object.value(hexKey);
-    if (hex.isString() && isHexText(hex.toString()))
-        return QByteArray::fromHex(hex.toString().toLatin1());
-    return std::nullopt;
-}
-
-QJsonObject encodeValue(const RStoredValue& value) {
-    QJsonObject object;
-    putBytes(object, kNameKey, kNameHexKey, value.name);
-    switch (value.type) {
-    case ValueType::Integer:
-        object.insert(kTypeKey, kTypeInteger);
-        object.insert(kValueKey, value.integer);
-        break;
-    case ValueType::String:
-        object.insert(kTypeKey, kTypeString);
-        putBytes(object, kTextKey, kHexKey, value.bytes);
-        break;
-    case ValueType::Binary:
-        object.insert(kTypeKey, kTypeBinary);
-        object.insert(kHexKey, QString::fromLatin1(value.bytes.toHex()));
-        break;
-    case ValueType::Missing:
-        break;
+// The parsed store files of this process, each with the stamp of the bytes it was parsed
+// from: every read asks the disk whether the file is still that version (one stat), and
+// parses again only when it is not.
+class TParsedFiles {
+public:
+    static TParsedFiles& shared()
+    {
+        static TParsedFiles files;
+        return files;
     }
-    return object;
-}
 
-std::optional<RStoredValue> decodeValue(const QJsonValue& json) {
-    if (!json.isObject())
-        return std::nullopt;
-    const QJsonObject object = json.toObject();
-    const std::optional<QByteArray> name = takeBytes(object, kNameKey, kNameHexKey);
-    if (!name)
-        return std::nullopt;
-    RStoredValue value;
-    value.name = *name;
-    const QString type = object.value(kTypeKey).toString();
-    if (type == kTypeInteger) {
-        const QJsonValue number = object.value(kValueKey);
-        const double d = number.toDouble();
-        if (!number.isDouble() || d != qint64(d) || d < INT32_MIN || d > INT32_MAX)
-            return std::nullopt;
-        value.type = ValueType::Integer;
-        value.integer = qint32(d);
-        return value;
+    ParsedFile find(const QString& path, const RFileStamp& stamp)
+    {
+        if (!isSettled(stamp))
+            return ParsedFile();
+        const QMutexLocker locker(&m_mutex);
+        const auto it = m_files.constFind(path);
+        return it != m_files.constEnd() && it->first == stamp ? it->second : ParsedFile();
     }
-    std::optional<QByteArray> bytes;
-    if (type == kTypeString) {
-        value.type = ValueType::String;
-        bytes = takeBytes(object, kTextKey, kHexKey);
-    } else if (type == kTypeBinary) {
-        value.type = ValueType::Binary;
-        bytes = takeBytes(object, QString(), kHexKey);
-    }
-    if (!bytes)
-        return std::nullopt;
-    value.bytes = *bytes;
-    return value;
-}
 
-// Any part not understood makes the whole file unparseable: it is then set aside whole
-// rather than rewritten without the parts we could not read.
-std::optional<StoredValues> parse(const QByteArray& content) {
-    if (content.trimmed().isEmpty())
-        return StoredValues();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonValue list = document.object().value(kValuesKey);
-    if (!list.isArray())
-        return std::nullopt;
-    StoredValues values;
-    for (const QJsonValue& item : list.toArray()) {
-        std::optional<RStoredValue> value = decodeValue(item);
-        if (!value)
-            return std::nullopt;
-        values.append(*value);
+    void keep(const QString& path, const RFileStamp& stamp, ParsedFile file)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_files.insert(path, {stamp, std::move(file)});
     }
-    return values;
-}
 
+    void forget(const QString& path)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_files.remove(path);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QPair<RFileStamp, ParsedFile>> m_files;
+};
+
+// The stamp is taken before the bytes are read: if a writer replaces the file in between,
+// the next read sees a new stamp and parses again.
 RLoaded load(const QString& path) {
     RLoaded loaded;
-    QFile file(path);
-    if (!file.exists())
+    const RFileStamp stamp = stampOf(path);
+    if (!stamp.exists)
         return loaded;
-    if (!file.open(QIODevice::ReadOnly)) {
+    loaded.file = TParsedFiles::shared().find(path, stamp);
+    if (loaded.file)
+        return loaded;
+    RFileRead read = TRegularFile::read(path);
+    if (!read.ok()) {
         loaded.state = LoadState::Unreadable;
         return loaded;
     }
-    std::optional<StoredValues> values = parse(file.readAll());
-    if (values)
-        loaded.values = *values;
-    else
+    std::optional<TSettingsFile> parsed = TSettingsFile::parse(std::move(read.bytes));
+    if (!parsed) {
         loaded.state = LoadState::Unparseable;
+        return loaded;
+    }
+    loaded.file = std::make_shared<const TSettingsFile>(std::move(*parsed));
+    TParsedFiles::shared().keep(path, stamp, loaded.file);
     return loaded;
 }
 
+StoredValues valuesOf(const RLoaded& loaded)
+{
+    return loaded.file ? loaded.file->values() : StoredValues();
+}
+
 bool save(const QString& path, const StoredValues& values) {
-    QJsonArray list;
-    for (const RStoredValue& value : values)
-        list.append(encodeValue(value));
-    QJsonObject root;
-    root.insert(kValuesKey, list);
+    const QByteArray content = TSettingsFile::encode(values);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray content = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (file.write(content) != content.size()) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        TParsedFiles::shared().forget(path);
+        return false;
+    }
+    // What was written is what the next read would parse; keep it under the new stamp.
+    std::optional<TSettingsFile> parsed = TSettingsFile::parse(content);
+    if (parsed)
+        TParsedFiles::shared().keep(path, stampOf(path), std::make_shared<const TSettingsFile>(std::move(*parsed)));
+    else
+        TParsedFiles::shared().forget(path);
+    return true;
 }
 
 // Keeps the unreadable file for whoever wants to look at it; the store starts afresh.
@@ -245,34 +221,35 @@ bool mutate(const QString& path, const std::function<bool(StoredValues&)>& edit)
         return false;
     if (loaded.state == LoadState::Unparseable && !setAside(path))
         return false;
-    if (!edit(loaded.values))
+    StoredValues values = valuesOf(loaded);
+    if (!edit(values))
         return true;
-    return save(path, loaded.values);
+    return save(path, values);
 }
 
 // Reads without the lock (replaces are atomic); a broken file is set aside under the lock,
 // after checking that no writer replaced it in between.
-StoredValues readAll(const QString& path) {
+ParsedFile snapshot(const QString& path) {
     RLoaded loaded = load(path);
     if (loaded.state != LoadState::Unparseable)
-        return loaded.values;
+        return loaded.file;
     QLockFile lock(lockPathFor(path));
     if (lockWithin(lock, kLockTimeoutMs)) {
         loaded = load(path);
         if (loaded.state == LoadState::Unparseable)
             setAside(path);
         else if (loaded.state == LoadState::Ok)
-            return loaded.values;
+            return loaded.file;
     }
-    return StoredValues();
+    return ParsedFile();
 }
 
 std::optional<RStoredValue> find(const QString& path, const QByteArray& name) {
-    const StoredValues values = readAll(path);
-    const int index = indexOfName(values, name);
+    const ParsedFile file = snapshot(path);
+    const int index = file ? file->indexOf(name) : -1;
     if (index < 0)
         return std::nullopt;
-    return values[index];
+    return file->value(index);
 }
 
 // Every value in one read-modify-write of the file.

@@ -5,16 +5,19 @@
 #include <QString>
 #include <optional>
 
+#include "TSettingsFile.h"
+
 namespace discbook {
 
 // The per-user store of one book's values (what the reader keeps between runs): one file
 // per book title under $XDG_CONFIG_HOME/Quorvadel/. Values are typed (32-bit integer,
 // string, binary); names compare ignoring case. Every write is a read-modify-write under a
 // cross-process lock with an atomic replace, so concurrent processes lose nothing. A file
-// that cannot be parsed is set aside and read as empty.
+// that cannot be parsed is set aside and read as empty. Each file is parsed once and kept
+// (for the whole process) until it changes on disk or is written.
 class TSettingsStore {
 public:
-    enum class ValueType { Missing, Integer, String, Binary };
+    using ValueType = TSettingsValueType;
 
     // bookTitle: Windows-1251 bytes; empty gives the maker's own file.
     explicit TSettingsStore(const QByteArray& bookTitle);

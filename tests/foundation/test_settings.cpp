@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <climits>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,6 +230,86 @@ TEST_F(SettingsStoreTest, ConcurrentWriterProcessesLoseNothing) {
     }
     EXPECT_EQ(found, kWriters * kValuesEach);
     EXPECT_TRUE(brokenCopies(path()).isEmpty());
+}
+
+// Opens of one file, seen from outside the process under test. Closes are watched too:
+// identical events in a row would be merged into one.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& path)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_watch(inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE)) {}
+    ~OpenCounter() { ::close(m_fd); }
+    bool valid() const { return m_fd >= 0 && m_watch >= 0; }
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                m_opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+        }
+        return m_opens;
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+    int m_opens = 0;
+};
+
+// Back-dates a file, as if it had been written long ago.
+void makeOld(const QString& path) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+TEST_F(SettingsStoreTest, ManyReadsOfAnUnchangedFileOpenItOnce) {
+    constexpr int kValues = 300;
+    QList<QPair<QByteArray, bool>> values;
+    for (int i = 0; i < kValues; ++i)
+        values.append({"Value" + QByteArray::number(i), i % 2 == 0});
+    ASSERT_TRUE(store().writeBools(values));
+    makeOld(path());
+    OpenCounter opens(path());
+    ASSERT_TRUE(opens.valid());
+    int found = 0;
+    for (int i = 0; i < kValues; ++i)
+        found += store().readBool("VALUE" + QByteArray::number(i)) == (i % 2 == 0);
+    EXPECT_EQ(found, kValues);
+    EXPECT_EQ(opens.count(), 1);
+}
+
+TEST_F(SettingsStoreTest, ReadsSeeEveryChangeOnDisk) {
+    TSettingsStore reader = store();
+    ASSERT_TRUE(reader.writeInteger("Size", 1));
+    makeOld(path());
+    EXPECT_EQ(reader.readInteger("Size"), 1);
+
+    // Another process replaces the file.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        ::_exit(TSettingsStore::atFile(path()).writeInteger("Size", 2) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(reader.readInteger("Size"), 2);
+
+    // An editor rewrites it in place at once, to the same length.
+    const QByteArray before = readFile(path());
+    QByteArray after = before;
+    after.replace("\"value\": 2", "\"value\": 3");
+    ASSERT_EQ(after.size(), before.size());
+    writeFile(path(), after);
+    EXPECT_EQ(reader.readInteger("Size"), 3);
+
+    QFile::remove(path());
+    EXPECT_EQ(reader.typeOf("Size"), ValueType::Missing);
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNoRegularFileReadsAsEmpty) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(store().typeOf("Size"), ValueType::Missing);
+    EXPECT_FALSE(store().writeInteger("Size", 1));
 }
 
 TEST(SettingsFileName, TitlesBecomeSafeDistinctNames) {

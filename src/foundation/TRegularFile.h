@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace discbook {
+
+// What a read of a whole file gave: the bytes, or why there are none.
+struct RFileRead {
+    QByteArray bytes;
+    QString error;  // empty when the read succeeded
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads files whose path comes from outside (a book, a folder to pack, a settings file):
+// regular files only, since a pipe would block and a device may never end, and never more
+// than a bound far above any real book's file, so a lying or endless file cannot exhaust
+// the process.
+class TRegularFile {
+public:
+    TRegularFile() = delete;
+
+    // The bound on one file: pictures, pages and index files of a book are far smaller.
+    static constexpr qint64 kMaxBytes = qint64(512) * 1024 * 1024;
+
+    // The whole file, or the reason it cannot be read (missing, a folder, not a regular
+    // file, larger than limit, shorter than its size).
+    static RFileRead read(const QString& nativePath, qint64 limit = kMaxBytes);
+    // At most count bytes from the start of a regular file.
+    static RFileRead readHead(const QString& nativePath, qint64 count);
+    // True for a regular file (links followed) of at most limit bytes.
+    static bool isRegular(const QString& nativePath, qint64 limit = kMaxBytes);
+};
+
+}  // namespace discbook
