@@ -165,26 +165,14 @@ public:
     bool readDocument(std::vector<REntry>& entries)
     {
         bool sawValues = false;
-        if (!expect('{'))
-            return false;
-        if (!consume('}')) {
-            do {
-                RSpan key;
-                if (!readKey(key))
-                    return false;
-                if (is(key, "values")) {
-                    sawValues = true;
-                    if (!readValues(entries))
-                        return false;
-                } else if (!skipValue()) {
-                    return false;
-                }
-            } while (consume(','));
-            if (!expect('}'))
-                return false;
-        }
+        const bool ok = readObject([&](const RSpan& key) {
+            if (!is(key, "values"))
+                return skipValue();
+            sawValues = true;
+            return readValues(entries);
+        });
         skipSpace();
-        return sawValues && m_p == m_end;
+        return ok && sawValues && m_p == m_end;
     }
 
 private:
@@ -416,41 +404,44 @@ private:
         return expect(']');
     }
 
+    // An object whose members' values are read by member(key).
+    template <class Member>
+    bool readObject(Member member)
+    {
+        if (!expect('{'))
+            return false;
+        if (consume('}'))
+            return true;
+        do {
+            RSpan key;
+            if (!readKey(key) || !member(key))
+                return false;
+        } while (consume(','));
+        return expect('}');
+    }
+
     // One value's object; as with any JSON object, a repeated member counts once, the last.
     bool readEntry(REntry& entry)
     {
         RMember name, nameHex, type, text, hex;
         bool hasNumber = false;
         double number = 0;
-        if (!expect('{'))
-            return false;
-        if (!consume('}')) {
-            do {
-                RSpan key;
-                if (!readKey(key))
-                    return false;
-                bool ok = true;
-                if (is(key, "name"))
-                    ok = readMember(name);
-                else if (is(key, "nameHex"))
-                    ok = readMember(nameHex);
-                else if (is(key, "type"))
-                    ok = readMember(type);
-                else if (is(key, "text"))
-                    ok = readMember(text);
-                else if (is(key, "hex"))
-                    ok = readMember(hex);
-                else if (is(key, "value"))
-                    ok = readNumberMember(hasNumber, number);
-                else
-                    ok = skipValue();
-                if (!ok)
-                    return false;
-            } while (consume(','));
-            if (!expect('}'))
-                return false;
-        }
-        return resolve(entry, name, nameHex, type, text, hex, hasNumber, number);
+        const bool ok = readObject([&](const RSpan& key) {
+            if (is(key, "name"))
+                return readMember(name);
+            if (is(key, "nameHex"))
+                return readMember(nameHex);
+            if (is(key, "type"))
+                return readMember(type);
+            if (is(key, "text"))
+                return readMember(text);
+            if (is(key, "hex"))
+                return readMember(hex);
+            if (is(key, "value"))
+                return readNumberMember(hasNumber, number);
+            return skipValue();
+        });
+        return ok && resolve(entry, name, nameHex, type, text, hex, hasNumber, number);
     }
 
     bool resolve(REntry& entry, const RMember& name, const RMember& nameHex, const RMember& type,

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace discbook {
 namespace {
@@ -23,6 +24,8 @@ protected:
         QDir disc(m_disc.path());
         ASSERT_TRUE(disc.mkpath(QStringLiteral("RUN/sub")));
         Node bad = file("BAD.TXT", QByteArray("bad ").repeated(40));
+        Node huge = file("HUGE.TXT", QByteArray("claims to be huge ").repeated(40));
+        huge.unpackedSize = 600 * 1024 * 1024;
         Tables t = layOut({
             file("EXTRA.TXT", "outside the base"),
             dir("RUN",
@@ -33,6 +36,7 @@ protected:
                     dir("IMG", {file("P.GIF", "gif")}),
                     file("\xd1\xd2\xd0.TXT", "cyr"),  // СТР.TXT
                     bad,
+                    huge,
                 }),
         });
         for (const RawEntry& e : t.entries) {
@@ -120,6 +124,52 @@ TEST_F(StreamsTest, OpensFromTheContainerFirstAndTestsTheDiskFirst)
     EXPECT_EQ(openBytes("D:\\RUN\\STRUCT.TXT"), "from container");  // the damaged entry left no trace
 }
 
+// What a book could name to block or exhaust the reader: pipes and devices (a FIFO with no
+// writer would block the open itself), files larger than the bound. Each is refused at
+// once, with its reason, and never counts as an existing file.
+TEST_F(StreamsTest, OnlyRegularFilesWithinTheBoundAreRead)
+{
+    QDir disc(m_disc.path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disc.filePath(QStringLiteral("RUN/pipe.bmp"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(disc.filePath(QStringLiteral("RUN/pipe.bmp")), disc.filePath(QStringLiteral("RUN/link.bmp"))));
+    QFile sparse(disc.filePath(QStringLiteral("RUN/sparse.bmp")));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(600) * 1024 * 1024));
+    sparse.close();
+
+    const struct {
+        QByteArray path;
+        const char* reason;
+    } cases[] = {
+        {"D:\\RUN\\pipe.bmp", "not a regular file"},
+        {"D:\\RUN\\link.bmp", "not a regular file"},
+        {"Z:\\dev\\zero", "not a regular file"},
+        {"Z:\\dev\\null", "not a regular file"},
+        {"D:\\RUN\\sparse.bmp", "larger than 512 MiB"},
+        {"D:\\RUN\\HUGE.TXT", "larger than 512 MiB"},
+        {"D:\\RUN\\SUB", "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        try {
+            TComprStream stream(c.path);
+            ADD_FAILURE() << "read " << stream.size() << " bytes";
+        } catch (const EFOpenError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    for (const QByteArray& path : QList<QByteArray>{"D:\\RUN\\pipe.bmp", "D:\\RUN\\link.bmp", "Z:\\dev\\zero"})
+        EXPECT_FALSE(ResourceExists(path)) << path.constData();
+}
+
+TEST_F(StreamsTest, AContainerThatIsNoRegularFileIsRefused)
+{
+    const QString pipe = QDir(m_disc.path()).filePath(QStringLiteral("RUN/pipe.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(OpenContainer(pipe), EContainerError);
+    EXPECT_FALSE(Container().isOpen());
+}
+
 TEST_F(StreamsTest, EverySharingModeReadsTheDiskFile)
 {
     for (int mode : {fmShareCompat, fmShareDenyWrite, fmShareDenyNone})
@@ -142,7 +192,7 @@ TEST_F(StreamsTest, ListsTheContainerAndReadsTheDiskAloneWithoutOne)
     const QList<QByteArray> expected = {
         "EXTRA.TXT",        "RUN\\STRUCT.TXT",          "RUN\\BOTH.TXT",
         "RUN\\PAGES\\A.HTM", "RUN\\PAGES\\EMPTY.HTM", "RUN\\IMG\\P.GIF",
-        "RUN\\\xd1\xd2\xd0.TXT", "RUN\\BAD.TXT",
+        "RUN\\\xd1\xd2\xd0.TXT", "RUN\\BAD.TXT",      "RUN\\HUGE.TXT",
     };
     EXPECT_EQ(ListContainerFiles(), expected);
 
