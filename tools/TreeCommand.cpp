@@ -1,10 +1,10 @@
 #include "TreeCommand.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "ToolCommand.h"
 #include "foundation/TCodePage.h"
+#include "foundation/TRegularFile.h"
 #include "model/TTreeFile.h"
 
 namespace discbook {
@@ -34,12 +34,10 @@ int RunTreeCommand(const QStringList& args)
     const QString& path = parsed.positional[0];
     if (QFileInfo(path).isDir())
         throw EToolError(QStringLiteral("not a file: %1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EToolError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EToolError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const RFileRead file = TRegularFile::read(path);
+    if (!file.ok())
+        throw EToolError(QStringLiteral("cannot read %1: %2").arg(path, file.error));
+    const QByteArray& bytes = file.bytes;
 
     QByteArray out;
     for (const RTreeItem& item : TTreeFile::parseBytes(bytes, QFileInfo(path).fileName()))

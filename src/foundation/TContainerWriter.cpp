@@ -3,6 +3,7 @@
 #include "ContainerHeader.h"
 #include "TCodePage.h"
 #include "TPackedContainer.h"
+#include "TRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,8 +83,10 @@ QByteArray bookName(const QFileInfo& info)
 // that lead back up the tree.
 void collect(const QString& folder, SourceNode& node, const QString& skipPath, QSet<QString>& chain)
 {
+    // Pipes and devices are listed too, so that packing refuses them by name rather than
+    // leaving them out unsaid.
     const QFileInfoList list = QDir(folder).entryInfoList(
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& info : list) {
         if (info.absoluteFilePath() == skipPath)
             continue;
@@ -162,12 +165,10 @@ void writeData(Layout& layout, QIODevice& data)
     for (OutEntry& e : layout.entries) {
         if (e.kind != H::kKindFile)
             continue;
-        QFile file(e.node->nativePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw WriteError(QStringLiteral("\"%1\": %2").arg(e.node->nativePath, file.errorString()));
-        const QByteArray raw = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw WriteError(QStringLiteral("\"%1\": %2").arg(e.node->nativePath, file.errorString()));
+        const RFileRead file = TRegularFile::read(e.node->nativePath);
+        if (!file.ok())
+            throw WriteError(QStringLiteral("\"%1\": %2").arg(e.node->nativePath, file.error));
+        const QByteArray& raw = file.bytes;
         const QByteArray stored = packIfSmaller(raw);
         if (offset + stored.size() > std::numeric_limits<qint32>::max())
             throw WriteError(QStringLiteral("the files do not fit into one container"));

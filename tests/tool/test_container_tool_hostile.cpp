@@ -79,6 +79,23 @@ TEST_F(HostileUnpackTest, NamesThatClimbOrSplitAreSkipped)
     expectNothingOutside();
 }
 
+// Some writers put "." and ".." into every folder; the listing leaves dot-names out, and so
+// does unpack, quietly: they are no failure.
+TEST_F(HostileUnpackTest, DotEntriesAreLeftOutWithoutAFailure)
+{
+    const std::vector<RRawEntry> entries = {
+        folderEntry(".", 0),
+        folderEntry("..", 0),
+        fileEntry(".HIDDEN"),
+        fileEntry("OK.TXT"),
+    };
+    const RToolRun run = unpack(rawContainer({{0, 4}}, entries, kPayload));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(filesBelow(m_out), (QMap<QString, QByteArray>{{QStringLiteral("OK.TXT"), kPayload}}));
+    expectNothingOutside();
+}
+
 TEST_F(HostileUnpackTest, LinksAlreadyInTheOutputFolderAreNotFollowed)
 {
     ASSERT_EQ(::symlink(QFile::encodeName(m_outside).constData(), QFile::encodeName(m_out + "/LINK").constData()), 0);
