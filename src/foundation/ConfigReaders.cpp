@@ -286,6 +286,11 @@ void ReadListAt(const QList<QByteArray>& lines, int& cursor, QList<QByteArray>& 
         item = ResolveConfigPath(item);
 }
 
+qint32 ClampCoordinate(qint32 value)
+{
+    return std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
+}
+
 std::vector<QPoint> ReadVertexRegion(const QList<QByteArray>& lines, int& cursor)
 {
     QList<QByteArray> items;
@@ -299,7 +304,7 @@ std::vector<QPoint> ReadVertexRegion(const QList<QByteArray>& lines, int& cursor
         int x = 0, y = 0;
         if (comma < 0 || !strictInt(item.left(comma), x) || !strictInt(item.mid(comma + 1), y))
             throw EConfigError("malformed vertex \"" + item.toStdString() + "\"");
-        vertices.emplace_back(x, y);
+        vertices.emplace_back(ClampCoordinate(x), ClampCoordinate(y));
     }
     return vertices;
 }

@@ -38,7 +38,13 @@ quint32 ReadColorAt(const QByteArray& line, int start);
 // Items of the bracketed list that starts on the cursor's line, each resolved; the
 // cursor ends on the line holding "]".
 void ReadListAt(const QList<QByteArray>& lines, int& cursor, QList<QByteArray>& items);
-// Vertices of a bracketed "x,y" list (at most 2000); throws EConfigError on a bad item.
+// Positions and sizes in the description files are window pixels; they are clamped to
+// ±kMaxCoordinate where they are read: far beyond any screen, and small enough that sums
+// and differences of a few of them never overflow.
+constexpr qint32 kMaxCoordinate = 32767;
+qint32 ClampCoordinate(qint32 value);
+// Vertices of a bracketed "x,y" list (at most 2000), clamped as coordinates; throws
+// EConfigError on a bad item.
 std::vector<QPoint> ReadVertexRegion(const QList<QByteArray>& lines, int& cursor);
 
 // "<cd>" expanded to the disc root, or a relative path made absolute.

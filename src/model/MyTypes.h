@@ -18,6 +18,10 @@ enum FontStyle : int {
 };
 using FontStyleSet = int;
 
+// Font sizes of the description, in points, are clamped to ±kMaxFontSize where they are
+// read (positions and sizes to ±kMaxCoordinate, see ConfigReaders.h).
+constexpr qint32 kMaxFontSize = 1000;
+
 // Element kinds as the dispatcher receives them.
 enum ElementKind : int { ekButton = 0, ekSwitchOne = 1, ekSwitchGroup = 2 };
 

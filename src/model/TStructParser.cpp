@@ -69,13 +69,22 @@ FontStyleSet styleOf(const QByteArray& text)
 // lists from the first "[" of the line (moving the cursor to the line of the "]").
 class KeyHit {
 public:
-    KeyHit(const Lines& lines, int& cursor, int pos, int keyLength)
-        : m_lines(lines), m_cursor(cursor), m_pos(pos), m_keyLength(keyLength)
+    KeyHit(const TStructWalk& walk, int& cursor, int pos, const QByteArray& key)
+        : m_walk(walk), m_lines(walk.lines()), m_cursor(cursor), m_pos(pos), m_key(key)
     {
     }
 
     int number() const { return ReadIntAt(line(), m_pos); }
-    QByteArray text() const { return ReadValueAt(line(), m_pos + m_keyLength + 1); }
+    // A number no larger than limit either way; a larger one is reported and clamped.
+    qint32 bounded(qint32 limit) const
+    {
+        const qint32 value = number();
+        const qint32 clamped = std::clamp(value, -limit, limit);
+        if (clamped != value)
+            m_walk.report(m_cursor, m_key, QStringLiteral("%1 is out of range; %2 is used").arg(value).arg(clamped));
+        return clamped;
+    }
+    QByteArray text() const { return ReadValueAt(line(), m_pos + int(m_key.size()) + 1); }
     QByteArray path() const { return ResolveConfigPath(text()); }
     bool on() const { return text() == "on"; }
     quint32 colour() const { return ReadColorAt(line(), m_pos); }
@@ -90,10 +99,11 @@ public:
 private:
     const QByteArray& line() const { return m_lines[m_cursor]; }
 
+    const TStructWalk& m_walk;
     const Lines& m_lines;
     int& m_cursor;
     const int m_pos;
-    const int m_keyLength;
+    const QByteArray& m_key;
 };
 
 template <class R>
@@ -116,6 +126,11 @@ KeyTable<R> table(const KeySpec<R> (&rows)[N])
 
 template <class R, qint32 R::*F>
 void number(R& r, KeyHit& h) { r.*F = h.number(); }
+// Positions and sizes are clamped where they are read, so no arithmetic on them can overflow.
+template <class R, qint32 R::*F>
+void coordinate(R& r, KeyHit& h) { r.*F = h.bounded(kMaxCoordinate); }
+template <class R, qint32 R::*F>
+void fontSize(R& r, KeyHit& h) { r.*F = h.bounded(kMaxFontSize); }
 template <class R, QByteArray R::*F>
 void text(R& r, KeyHit& h) { r.*F = h.text(); }
 template <class R, QByteArray R::*F>
@@ -154,14 +169,14 @@ void popupType(RPopupData& r, KeyHit& h)
 // ---- Key tables, in the order the keys must appear ----
 
 const KeySpec<RHelpWin> kHelpWinKeys[] = {
-    {"vw", number<RHelpWin, &RHelpWin::width>},
-    {"vh", number<RHelpWin, &RHelpWin::height>},
+    {"vw", coordinate<RHelpWin, &RHelpWin::width>},
+    {"vh", coordinate<RHelpWin, &RHelpWin::height>},
     {"fn", path<RHelpWin, &RHelpWin::file>},
 };
 
 const KeySpec<RBtn> kHeaderButtonKeys[] = {
-    {"vx", number<RBtn, &RBtn::left>},
-    {"vy", number<RBtn, &RBtn::top>},
+    {"vx", coordinate<RBtn, &RBtn::left>},
+    {"vy", coordinate<RBtn, &RBtn::top>},
     {"fn1", text<RBtn, &RBtn::picUp>},
     {"fn2", text<RBtn, &RBtn::picMove>},
     {"fn3", text<RBtn, &RBtn::picDown>},
@@ -170,8 +185,8 @@ const KeySpec<RBtn> kHeaderButtonKeys[] = {
 };
 
 const KeySpec<RBtn> kButtonKeys[] = {
-    {"vx", number<RBtn, &RBtn::left>},
-    {"vy", number<RBtn, &RBtn::top>},
+    {"vx", coordinate<RBtn, &RBtn::left>},
+    {"vy", coordinate<RBtn, &RBtn::top>},
     {"fn1", text<RBtn, &RBtn::picUp>},
     {"fn2", text<RBtn, &RBtn::picMove>},
     {"fn3", text<RBtn, &RBtn::picDown>},
@@ -183,12 +198,12 @@ const KeySpec<RBtn> kButtonKeys[] = {
 
 const KeySpec<RBtn> kButtonCaptionKeys[] = {
     {"textcaption", text<RBtn, &RBtn::caption>},
-    {"texttx", number<RBtn, &RBtn::textLeft>},
-    {"textty", number<RBtn, &RBtn::textTop>},
-    {"textbx", number<RBtn, &RBtn::textRight>},
-    {"textby", number<RBtn, &RBtn::textBottom>},
+    {"texttx", coordinate<RBtn, &RBtn::textLeft>},
+    {"textty", coordinate<RBtn, &RBtn::textTop>},
+    {"textbx", coordinate<RBtn, &RBtn::textRight>},
+    {"textby", coordinate<RBtn, &RBtn::textBottom>},
     {"textfontname", text<RBtn, &RBtn::fontName>},
-    {"textfontsize", number<RBtn, &RBtn::fontSize>},
+    {"textfontsize", fontSize<RBtn, &RBtn::fontSize>},
     {"textfontstyleup", style<RBtn, &RBtn::styleUp>},
     {"textfontstylemv", style<RBtn, &RBtn::styleMove>},
     {"textfontstyledn", style<RBtn, &RBtn::styleDown>},
@@ -198,8 +213,8 @@ const KeySpec<RBtn> kButtonCaptionKeys[] = {
 };
 
 const KeySpec<RSwthOne> kSwitchOneKeys[] = {
-    {"vx", number<RSwthOne, &RSwthOne::left>},
-    {"vy", number<RSwthOne, &RSwthOne::top>},
+    {"vx", coordinate<RSwthOne, &RSwthOne::left>},
+    {"vy", coordinate<RSwthOne, &RSwthOne::top>},
     {"fn1", text<RSwthOne, &RSwthOne::picUp>},
     {"fn2", text<RSwthOne, &RSwthOne::picMoveUp>},
     {"fn3", text<RSwthOne, &RSwthOne::picMoveDown>},
@@ -215,16 +230,16 @@ const KeySpec<RSwthOne> kSwitchOneKeys[] = {
 const KeySpec<RSwthOne> kSwitchOneCaptionKeys[] = {
     {"textcaptionup", text<RSwthOne, &RSwthOne::captionUp>},
     {"textcaptiondn", text<RSwthOne, &RSwthOne::captionDown>},
-    {"texttxup", number<RSwthOne, &RSwthOne::textLeftUp>},
-    {"texttyup", number<RSwthOne, &RSwthOne::textTopUp>},
-    {"textbxup", number<RSwthOne, &RSwthOne::textRightUp>},
-    {"textbyup", number<RSwthOne, &RSwthOne::textBottomUp>},
-    {"texttxdn", number<RSwthOne, &RSwthOne::textLeftDown>},
-    {"texttydn", number<RSwthOne, &RSwthOne::textTopDown>},
-    {"textbxdn", number<RSwthOne, &RSwthOne::textRightDown>},
-    {"textbydn", number<RSwthOne, &RSwthOne::textBottomDown>},
+    {"texttxup", coordinate<RSwthOne, &RSwthOne::textLeftUp>},
+    {"texttyup", coordinate<RSwthOne, &RSwthOne::textTopUp>},
+    {"textbxup", coordinate<RSwthOne, &RSwthOne::textRightUp>},
+    {"textbyup", coordinate<RSwthOne, &RSwthOne::textBottomUp>},
+    {"texttxdn", coordinate<RSwthOne, &RSwthOne::textLeftDown>},
+    {"texttydn", coordinate<RSwthOne, &RSwthOne::textTopDown>},
+    {"textbxdn", coordinate<RSwthOne, &RSwthOne::textRightDown>},
+    {"textbydn", coordinate<RSwthOne, &RSwthOne::textBottomDown>},
     {"textfontname", text<RSwthOne, &RSwthOne::fontName>},
-    {"textfontsize", number<RSwthOne, &RSwthOne::fontSize>},
+    {"textfontsize", fontSize<RSwthOne, &RSwthOne::fontSize>},
     {"textfontstyleup", style<RSwthOne, &RSwthOne::styleUp>},
     {"textfontstylemvup", style<RSwthOne, &RSwthOne::styleMoveUp>},
     {"textfontstylemvdn", style<RSwthOne, &RSwthOne::styleMoveDown>},
@@ -236,8 +251,8 @@ const KeySpec<RSwthOne> kSwitchOneCaptionKeys[] = {
 };
 
 const KeySpec<RSwthGrp> kSwitchGroupKeys[] = {
-    {"vx", number<RSwthGrp, &RSwthGrp::left>},
-    {"vy", number<RSwthGrp, &RSwthGrp::top>},
+    {"vx", coordinate<RSwthGrp, &RSwthGrp::left>},
+    {"vy", coordinate<RSwthGrp, &RSwthGrp::top>},
     {"fn1", text<RSwthGrp, &RSwthGrp::picUp>},
     {"fn2", text<RSwthGrp, &RSwthGrp::picMoveUp>},
     {"fn3", text<RSwthGrp, &RSwthGrp::picMoveDown>},
@@ -253,12 +268,12 @@ const KeySpec<RSwthGrp> kSwitchGroupKeys[] = {
 const KeySpec<RSwthGrp> kSwitchGroupCaptionKeys[] = {
     {"textcaptionup", text<RSwthGrp, &RSwthGrp::captionUp>},
     {"textcaptiondn", text<RSwthGrp, &RSwthGrp::captionDown>},
-    {"texttx", number<RSwthGrp, &RSwthGrp::textLeft>},
-    {"textty", number<RSwthGrp, &RSwthGrp::textTop>},
-    {"textbx", number<RSwthGrp, &RSwthGrp::textRight>},
-    {"textby", number<RSwthGrp, &RSwthGrp::textBottom>},
+    {"texttx", coordinate<RSwthGrp, &RSwthGrp::textLeft>},
+    {"textty", coordinate<RSwthGrp, &RSwthGrp::textTop>},
+    {"textbx", coordinate<RSwthGrp, &RSwthGrp::textRight>},
+    {"textby", coordinate<RSwthGrp, &RSwthGrp::textBottom>},
     {"textfontname", text<RSwthGrp, &RSwthGrp::fontName>},
-    {"textfontsize", number<RSwthGrp, &RSwthGrp::fontSize>},
+    {"textfontsize", fontSize<RSwthGrp, &RSwthGrp::fontSize>},
     {"textfontstyleup", style<RSwthGrp, &RSwthGrp::styleUp>},
     {"textfontstylemvup", style<RSwthGrp, &RSwthGrp::styleMoveUp>},
     {"textfontstylemvdn", style<RSwthGrp, &RSwthGrp::styleMoveDown>},
@@ -270,19 +285,19 @@ const KeySpec<RSwthGrp> kSwitchGroupCaptionKeys[] = {
 };
 
 const KeySpec<RHTML> kHtmlKeys[] = {
-    {"vx", number<RHTML, &RHTML::left>},
-    {"vy", number<RHTML, &RHTML::top>},
-    {"vw", number<RHTML, &RHTML::right>},
-    {"vh", number<RHTML, &RHTML::bottom>},
+    {"vx", coordinate<RHTML, &RHTML::left>},
+    {"vy", coordinate<RHTML, &RHTML::top>},
+    {"vw", coordinate<RHTML, &RHTML::right>},
+    {"vh", coordinate<RHTML, &RHTML::bottom>},
     {"fn", path<RHTML, &RHTML::startPage>},
     {"number", number<RHTML, &RHTML::number>},
 };
 
 const KeySpec<RFindTxt> kFindTxtKeys[] = {
-    {"vx", number<RFindTxt, &RFindTxt::left>},
-    {"vy", number<RFindTxt, &RFindTxt::top>},
-    {"vw", number<RFindTxt, &RFindTxt::right>},
-    {"vh", number<RFindTxt, &RFindTxt::bottom>},
+    {"vx", coordinate<RFindTxt, &RFindTxt::left>},
+    {"vy", coordinate<RFindTxt, &RFindTxt::top>},
+    {"vw", coordinate<RFindTxt, &RFindTxt::right>},
+    {"vh", coordinate<RFindTxt, &RFindTxt::bottom>},
     {"frame", text<RFindTxt, &RFindTxt::frameName>},
     {"nofiles", list<RFindTxt, &RFindTxt::excludedFiles>},
     {"number", number<RFindTxt, &RFindTxt::number>},
@@ -290,29 +305,29 @@ const KeySpec<RFindTxt> kFindTxtKeys[] = {
 };
 
 const KeySpec<RPathInput> kPathInputKeys[] = {
-    {"vx", number<RPathInput, &RPathInput::left>},
-    {"vy", number<RPathInput, &RPathInput::top>},
-    {"vw", number<RPathInput, &RPathInput::right>},
-    {"vh", number<RPathInput, &RPathInput::bottom>},
+    {"vx", coordinate<RPathInput, &RPathInput::left>},
+    {"vy", coordinate<RPathInput, &RPathInput::top>},
+    {"vw", coordinate<RPathInput, &RPathInput::right>},
+    {"vh", coordinate<RPathInput, &RPathInput::bottom>},
     {"pathdef", text<RPathInput, &RPathInput::defaultPath>},
     {"hint", text<RPathInput, &RPathInput::hint>},
 };
 
 const KeySpec<RClip> kClipKeys[] = {
-    {"vx", number<RClip, &RClip::left>},
-    {"vy", number<RClip, &RClip::top>},
-    {"vw", number<RClip, &RClip::right>},
-    {"vh", number<RClip, &RClip::bottom>},
+    {"vx", coordinate<RClip, &RClip::left>},
+    {"vy", coordinate<RClip, &RClip::top>},
+    {"vw", coordinate<RClip, &RClip::right>},
+    {"vh", coordinate<RClip, &RClip::bottom>},
     {"bgcolor", colour<RClip, &RClip::backgroundColor>},
     {"html", number<RClip, &RClip::htmlPane>},
 };
 
 const KeySpec<RText> kTextKeys[] = {
-    {"vx", number<RText, &RText::left>},
-    {"vy", number<RText, &RText::top>},
-    {"vw", number<RText, &RText::right>},
+    {"vx", coordinate<RText, &RText::left>},
+    {"vy", coordinate<RText, &RText::top>},
+    {"vw", coordinate<RText, &RText::right>},
     {"font", text<RText, &RText::fontName>},
-    {"size", number<RText, &RText::fontSize>},
+    {"size", fontSize<RText, &RText::fontSize>},
     {"style", text<RText, &RText::style>},
     {"color", colour<RText, &RText::color>},
     {"value", text<RText, &RText::value>},
@@ -321,28 +336,28 @@ const KeySpec<RText> kTextKeys[] = {
 };
 
 const KeySpec<RImage> kImageKeys[] = {
-    {"vx", number<RImage, &RImage::left>},
-    {"vy", number<RImage, &RImage::top>},
-    {"vw", number<RImage, &RImage::right>},
-    {"vh", number<RImage, &RImage::bottom>},
+    {"vx", coordinate<RImage, &RImage::left>},
+    {"vy", coordinate<RImage, &RImage::top>},
+    {"vw", coordinate<RImage, &RImage::right>},
+    {"vh", coordinate<RImage, &RImage::bottom>},
     {"dir", imageFolder},
 };
 
 const KeySpec<RPopupData> kPopupKeys[] = {
-    {"xfon", number<RPopupData, &RPopupData::backgroundX>},
-    {"yfon", number<RPopupData, &RPopupData::backgroundY>},
+    {"xfon", coordinate<RPopupData, &RPopupData::backgroundX>},
+    {"yfon", coordinate<RPopupData, &RPopupData::backgroundY>},
     {"fnfon", text<RPopupData, &RPopupData::backgroundPicture>},
-    {"xbtn", number<RPopupData, &RPopupData::buttonX>},
-    {"ybtn", number<RPopupData, &RPopupData::buttonY>},
+    {"xbtn", coordinate<RPopupData, &RPopupData::buttonX>},
+    {"ybtn", coordinate<RPopupData, &RPopupData::buttonY>},
     {"fnbtnup", list<RPopupData, &RPopupData::buttonUp>},
     {"fnbtnmove", list<RPopupData, &RPopupData::buttonMove>},
     {"fnbtndown", list<RPopupData, &RPopupData::buttonDown>},
     {"fontup", text<RPopupData, &RPopupData::fontUp>},
-    {"sizeup", number<RPopupData, &RPopupData::sizeUp>},
+    {"sizeup", fontSize<RPopupData, &RPopupData::sizeUp>},
     {"styleup", text<RPopupData, &RPopupData::styleUp>},
     {"colorup", colour<RPopupData, &RPopupData::colorUp>},
     {"fontmv", text<RPopupData, &RPopupData::fontMove>},
-    {"sizemv", number<RPopupData, &RPopupData::sizeMove>},
+    {"sizemv", fontSize<RPopupData, &RPopupData::sizeMove>},
     {"stylemv", text<RPopupData, &RPopupData::styleMove>},
     {"colormv", colour<RPopupData, &RPopupData::colorMove>},
     {"caption", list<RPopupData, &RPopupData::captions>},
@@ -353,8 +368,8 @@ const KeySpec<RPopupData> kPopupKeys[] = {
 };
 
 const KeySpec<RTree> kTreeKeys[] = {
-    {"vw", number<RTree, &RTree::right>},
-    {"vh", number<RTree, &RTree::bottom>},
+    {"vw", coordinate<RTree, &RTree::right>},
+    {"vh", coordinate<RTree, &RTree::bottom>},
     {"colorselect", colour<RTree, &RTree::colorSelect>},
     {"colorselecttext", colour<RTree, &RTree::colorSelectText>},
     // The tree component resolves the file against its own rules.
@@ -390,15 +405,15 @@ int kindOf(const QByteArray& line, int& pos)
 }
 
 template <class R>
-void readCaptions(const Lines& lines, int cursor, R& record, KeyTable<R> captions, RStructItem& item)
+void readCaptions(const TStructWalk& walk, int cursor, R& record, KeyTable<R> captions, RStructItem& item)
 {
     for (size_t k = 0; k < captions.count; ++k) {
         const QByteArray key = word(captions.rows[k].key);
-        const int pos = KeyPos(lines[cursor], key);
+        const int pos = KeyPos(walk.lines()[cursor], key);
         if (pos == 0)
             continue;
         int at = cursor;  // caption keys hold no lists, but the hit wants a cursor
-        KeyHit hit(lines, at, pos, int(key.size()));
+        KeyHit hit(walk, at, pos, key);
         captions.rows[k].read(record, hit);
         item.keys.push_back({key, cursor});
     }
@@ -415,7 +430,7 @@ bool readKeys(TStructWalk& walk, int& cursor, R& record, KeyTable<R> keys, KeyTa
     for (size_t k = 0; k < keys.count; ++k) {
         const QByteArray key = word(keys.rows[k].key);
         if (walk.lastLineOf(key) < cursor) {
-            readCaptions(lines, cursor, record, captions, item);
+            readCaptions(walk, cursor, record, captions, item);
             walk.report(item.line, key,
                         QStringLiteral("missing: no line from %1 on holds it; the rest of \"%2\" is left out")
                             .arg(cursor + 1)
@@ -425,11 +440,11 @@ bool readKeys(TStructWalk& walk, int& cursor, R& record, KeyTable<R> keys, KeyTa
         }
         int pos = KeyPos(lines[cursor], key);
         while (pos == 0) {
-            readCaptions(lines, cursor, record, captions, item);
+            readCaptions(walk, cursor, record, captions, item);
             pos = KeyPos(lines[++cursor], key);
         }
         item.keys.push_back({key, cursor});
-        KeyHit hit(lines, cursor, pos, int(key.size()));
+        KeyHit hit(walk, cursor, pos, key);
         keys.rows[k].read(record, hit);
     }
     return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/ConfigReaders.h"
+
 namespace discbook {
 
 namespace {
@@ -122,7 +124,7 @@ QPolygon TPopupLayout::Vertices(const QList<QByteArray>& items)
         const int x = item.left(comma).trimmed().toInt(&okX);
         const int y = item.mid(comma + 1).trimmed().toInt(&okY);
         if (okX && okY)
-            polygon << QPoint(x, y);
+            polygon << QPoint(ClampCoordinate(x), ClampCoordinate(y));
     }
     return polygon;
 }

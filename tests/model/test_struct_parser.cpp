@@ -455,6 +455,79 @@ TEST_F(StructParser, ScreenNumbersOutOfRangeAreReportedAndLeftOut)
     EXPECT_EQ(ui.texts.size(), 1u);
 }
 
+// Positions and sizes of INT_MAX or INT_MIN would overflow the sums and differences the
+// loader, painters and components make of them; font sizes as large would exhaust the glyph
+// cache. They are clamped as they are read and each clamp is reported; numbers that only
+// name things (pane numbers, groups) keep their value.
+TEST_F(StructParser, PositionsAndSizesAreClampedAsTheyAreRead)
+{
+    QList<RDiagnostic> problems;
+    const RInterface ui = ParseBytes(
+        FileOf({"helpwin vw=2147483647;vh=-2147483648;fn=h.htm",
+                "vertexmain=[2147483647,-2147483648;10,10;0,10]",
+                "minimize vx=2147483647;vy=-2147483648;fn1=a;fn2=a;fn3=a;hint=h;wav=no",
+                "close vx=1;vy=1;fn1=a;fn2=a;fn3=a;hint=h;wav=no",
+                "_screen=fon1.bmp",
+                "button1 vx=2147483647;vy=-2147483648;fn1=a;fn2=a;fn3=a;go=x",
+                "textcaption=c;texttx=-2147483648;textty=2147483647;textbx=2147483647;textby=40000",
+                "textfontsize=2147483647",
+                "hint=h;wav=no",
+                "switchone1 vx=-40000;vy=1;fn1=a;fn2=a;fn3=a;fn4=a;state=on;store=on;goup=u;godown=d",
+                "texttxup=2147483647;textbydn=-2147483648;textfontsize=-2147483648",
+                "hint=h;wav=no",
+                "switchgrp1 vx=1;vy=2147483647;fn1=a;fn2=a;fn3=a;fn4=a;state=on;store=on;group=2147483647;go=g",
+                "textbx=2147483647",
+                "hint=h;wav=no",
+                "_html1 vx=-2147483648;vy=0;vw=2147483647;vh=2147483647;fn=p.htm;number=2147483647",
+                "_text1 vx=2147483647;vy=2147483647;vw=-2147483648;font=a;size=2147483647;style=;color=0,0,0;"
+                "value=v;ident=i;number=1",
+                "_tree1 vw=2147483647;vh=-2147483648;colorselect=0,0,0;colorselecttext=0,0,0;fn=t.txt",
+                "_popup1 xfon=2147483647;yfon=-2147483648;fnfon=f;xbtn=2147483647;ybtn=0;fnbtnup=[a];fnbtnmove=[a];"
+                "fnbtndown=[a];fontup=a;sizeup=2147483647;styleup=;colorup=0,0,0;fontmv=a;sizemv=-2147483648;"
+                "stylemv=;colormv=0,0,0;caption=[c];go=[g];parent=p;type=1;vertex=[0,0]"}),
+        &problems);
+    constexpr qint32 c = kMaxCoordinate;
+    constexpr qint32 f = kMaxFontSize;
+    EXPECT_EQ(ui.header.helpWin.width, c);
+    EXPECT_EQ(ui.header.helpWin.height, -c);
+    ASSERT_FALSE(ui.header.windowOutline.empty());
+    EXPECT_EQ(ui.header.windowOutline[0], QPoint(c, -c));
+    EXPECT_EQ(QPoint(ui.header.minimize.left, ui.header.minimize.top), QPoint(c, -c));
+    ASSERT_EQ(ui.screens.size(), 1u);
+    const RScreen& screen = ui.screens[0];
+    ASSERT_EQ(screen.buttons.size(), 3u);  // minimize, close, button1
+    const RBtn& b = screen.buttons[2];
+    EXPECT_EQ(QList<qint32>({b.left, b.top, b.textLeft, b.textTop, b.textRight, b.textBottom, b.fontSize}),
+              QList<qint32>({c, -c, -c, c, c, c, f}));
+    ASSERT_EQ(screen.switchesOne.size(), 1u);
+    EXPECT_EQ(QList<qint32>({screen.switchesOne[0].left, screen.switchesOne[0].textLeftUp,
+                             screen.switchesOne[0].textBottomDown, screen.switchesOne[0].fontSize}),
+              QList<qint32>({-c, c, -c, -f}));
+    ASSERT_EQ(screen.switchesGroup.size(), 1u);
+    EXPECT_EQ(screen.switchesGroup[0].top, c);
+    EXPECT_EQ(screen.switchesGroup[0].textRight, c);
+    EXPECT_EQ(screen.switchesGroup[0].group, 2147483647);
+    ASSERT_EQ(ui.htmlPanes.size(), 1u);
+    EXPECT_EQ(QList<qint32>({ui.htmlPanes[0].left, ui.htmlPanes[0].right, ui.htmlPanes[0].bottom}),
+              QList<qint32>({-c, c, c}));
+    EXPECT_EQ(ui.htmlPanes[0].number, 2147483647);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(QList<qint32>({ui.texts[0].left, ui.texts[0].top, ui.texts[0].right, ui.texts[0].fontSize}),
+              QList<qint32>({c, c, -c, f}));
+    ASSERT_EQ(ui.trees.size(), 1u);
+    EXPECT_EQ(QPoint(ui.trees[0].right, ui.trees[0].bottom), QPoint(c, -c));
+    ASSERT_EQ(screen.popups.size(), 1u);
+    const RPopupData& popup = screen.popups[0];
+    EXPECT_EQ(QList<qint32>({popup.backgroundX, popup.backgroundY, popup.buttonX, popup.sizeUp, popup.sizeMove}),
+              QList<qint32>({c, -c, c, f, -f}));
+
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_EQ(problems[0].line, 1);
+    EXPECT_EQ(problems[0].key, QByteArray("vw"));
+    EXPECT_TRUE(problems[0].message.contains(QStringLiteral("2147483647 is out of range; 32767 is used")))
+        << problems[0].message.toStdString();
+}
+
 // A description as books ship them: CR-only line ends, blank lines, caption keys spread
 // over the lines of their element, lists over several lines.
 TEST_F(StructParser, RealDescription)
