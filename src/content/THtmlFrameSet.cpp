@@ -17,6 +17,14 @@ int intAttribute(const RHtmlTag& tag, const char* name, int fallback)
     return ok ? value : fallback;
 }
 
+// A margin or border in pixels: negative ones count as not written, huge ones (which
+// would overflow Qt's layout arithmetic and hang it) as the largest sane one.
+int pixelAttribute(const RHtmlTag& tag, const char* name)
+{
+    const int value = intAttribute(tag, name, -1);
+    return value < 0 ? -1 : qMin(value, THtmlFrameSet::kMaxMargin);
+}
+
 RFrameNode frameFrom(const RHtmlTag& tag, const QByteArray& documentPath)
 {
     RFrameNode frame;
@@ -26,8 +34,8 @@ RFrameNode frameFrom(const RHtmlTag& tag, const QByteArray& documentPath)
         frame.source = TBookUrl::expand(TCodePage::fromUnicode(src), documentPath);
     frame.scrolling = tag.value(QLatin1String("scrolling")).trimmed().compare(QLatin1String("no"), Qt::CaseInsensitive) != 0;
     frame.noResize = tag.attribute(QLatin1String("noresize")) != nullptr;
-    frame.marginWidth = intAttribute(tag, "marginwidth", -1);
-    frame.marginHeight = intAttribute(tag, "marginheight", -1);
+    frame.marginWidth = pixelAttribute(tag, "marginwidth");
+    frame.marginHeight = pixelAttribute(tag, "marginheight");
     return frame;
 }
 
@@ -43,7 +51,7 @@ RPendingSet setFrom(const RHtmlTag& tag)
     RPendingSet pending;
     RFrameNode& set = pending.node;
     set.isFrameSet = true;
-    set.border = intAttribute(tag, "border", -1);
+    set.border = pixelAttribute(tag, "border");
     const QString frameBorder = tag.value(QLatin1String("frameborder")).trimmed().toLower();
     if (frameBorder == QLatin1String("0") || frameBorder == QLatin1String("no"))
         set.border = 0;
@@ -115,6 +123,69 @@ void finishSet(std::vector<RPendingSet>& stack, RFrameSetDocument& document, boo
     }
 }
 
+// The sets being read, and what the bounds let in: a set beyond the nesting or the frame
+// budget is ignored together with everything inside it.
+class TFrameSetReader {
+public:
+    TFrameSetReader(RFrameSetDocument& document, const QByteArray& documentPath)
+        : m_document(document), m_documentPath(documentPath)
+    {
+    }
+
+    bool done() const { return m_done; }
+
+    void openSet(const RHtmlTag& tag)
+    {
+        if (m_ignoredSets > 0 || int(m_stack.size()) >= THtmlFrameSet::kMaxNesting || !take()) {
+            ++m_ignoredSets;
+            return;
+        }
+        m_stack.push_back(setFrom(tag));
+    }
+
+    void closeSet()
+    {
+        if (m_ignoredSets > 0)
+            --m_ignoredSets;
+        else if (!m_stack.empty())
+            finishSet(m_stack, m_document, m_done);
+    }
+
+    void frame(const RHtmlTag& tag)
+    {
+        if (m_ignoredSets == 0 && !m_stack.empty() && take())
+            addChild(m_stack.back(), frameFrom(tag, m_documentPath));
+    }
+
+    // Unclosed sets end with the text.
+    void finish()
+    {
+        while (!m_done && !m_stack.empty())
+            finishSet(m_stack, m_document, m_done);
+    }
+
+private:
+    bool take()
+    {
+        if (m_nodes >= THtmlFrameSet::kMaxFrames)
+            return false;
+        ++m_nodes;
+        return true;
+    }
+
+    RFrameSetDocument& m_document;
+    const QByteArray& m_documentPath;
+    std::vector<RPendingSet> m_stack;
+    int m_ignoredSets = 0;
+    int m_nodes = 0;
+    bool m_done = false;
+};
+
+double boundedLength(double value)
+{
+    return qBound(0.0, value, THtmlFrameSet::kMaxLength);
+}
+
 }  // namespace
 
 bool THtmlFrameSet::isFrameSet(const QString& html)
@@ -140,11 +211,10 @@ bool THtmlFrameSet::isFrameSet(const QString& html)
 std::optional<RFrameSetDocument> THtmlFrameSet::parse(const QString& html, const QByteArray& documentPath)
 {
     RFrameSetDocument document;
-    std::vector<RPendingSet> stack;
-    bool done = false;
+    TFrameSetReader sets(document, documentPath);
     THtmlTagScanner scanner(html);
     RHtmlTag tag;
-    while (!done && scanner.next(tag)) {
+    while (!sets.done() && scanner.next(tag)) {
         const QString& name = tag.name;
         if (!tag.closing && (name == QLatin1String("script") || name == QLatin1String("style")
                              || name == QLatin1String("noframes"))) {
@@ -155,18 +225,17 @@ std::optional<RFrameSetDocument> THtmlFrameSet::parse(const QString& html, const
             if (document.title.isEmpty())
                 document.title = THtmlTagScanner::collapseWhitespace(
                     THtmlTagScanner::decodeEntities(QStringView(html).mid(from, to - from)));
-        } else if (name == QLatin1String("frameset") && !tag.closing) {
-            stack.push_back(setFrom(tag));
-        } else if (name == QLatin1String("frameset") && tag.closing && !stack.empty()) {
-            finishSet(stack, document, done);
-        } else if (name == QLatin1String("frame") && !tag.closing && !stack.empty()) {
-            addChild(stack.back(), frameFrom(tag, documentPath));
+        } else if (name == QLatin1String("frameset")) {
+            if (tag.closing)
+                sets.closeSet();
+            else
+                sets.openSet(tag);
+        } else if (name == QLatin1String("frame") && !tag.closing) {
+            sets.frame(tag);
         }
     }
-    // Unclosed sets end with the text.
-    while (!done && !stack.empty())
-        finishSet(stack, document, done);
-    if (!done)
+    sets.finish();
+    if (!sets.done())
         return std::nullopt;
     dropEmptySets(document.root);
     return document;
@@ -175,26 +244,28 @@ std::optional<RFrameSetDocument> THtmlFrameSet::parse(const QString& html, const
 QList<RFrameLength> THtmlFrameSet::parseLengths(const QString& text)
 {
     QList<RFrameLength> lengths;
-    const QStringList parts = text.split(QLatin1Char(','));
-    for (const QString& raw : parts) {
-        const QString part = raw.trimmed();
+    const QList<QStringView> parts = QStringView(text).split(QLatin1Char(','));
+    for (const QStringView raw : parts) {
+        if (lengths.size() >= kMaxFrames)
+            break;
+        const QStringView part = raw.trimmed();
         if (part.isEmpty() && parts.size() == 1)
             break;
         RFrameLength length;
         if (part.endsWith(QLatin1Char('*'))) {
             length.unit = RFrameLength::Relative;
             bool ok = false;
-            const double weight = QStringView(part).chopped(1).trimmed().toDouble(&ok);
-            length.value = ok && weight > 0 ? weight : 1;
+            const double weight = part.chopped(1).trimmed().toDouble(&ok);
+            length.value = ok && weight > 0 ? boundedLength(weight) : 1;
         } else if (part.endsWith(QLatin1Char('%'))) {
             length.unit = RFrameLength::Percent;
-            length.value = qMax(0.0, QStringView(part).chopped(1).trimmed().toDouble());
+            length.value = boundedLength(part.chopped(1).trimmed().toDouble());
         } else {
             bool ok = false;
             const double pixels = part.toDouble(&ok);
             if (ok) {
                 length.unit = RFrameLength::Pixels;
-                length.value = qMax(0.0, pixels);
+                length.value = boundedLength(pixels);
             }  // anything unreadable counts as "*"
         }
         lengths.append(length);

@@ -4,16 +4,16 @@
 
 namespace discbook {
 
-THtmlFrameSplitter::THtmlFrameSplitter(const RFrameNode& set, QWidget* parent)
+THtmlFrameSplitter::THtmlFrameSplitter(const RFrameNode& set, int border, QWidget* parent)
     : QSplitter(set.vertical ? Qt::Vertical : Qt::Horizontal, parent), m_lengths(set.lengths)
 {
     setChildrenCollapsible(false);
     setMinimumSize(1, 1);
     setOpaqueResize(true);
-    if (set.border == 0)
+    if (border == 0)
         setHandleWidth(0);
-    else if (set.border > 0)
-        setHandleWidth(qMin(set.border, 12));
+    else if (border > 0)
+        setHandleWidth(qMin(border, 12));
 }
 
 void THtmlFrameSplitter::applyLengths()

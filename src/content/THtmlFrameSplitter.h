@@ -12,7 +12,8 @@ namespace discbook {
 class THtmlFrameSplitter : public QSplitter {
     Q_OBJECT
 public:
-    THtmlFrameSplitter(const RFrameNode& set, QWidget* parent = nullptr);
+    // border: the set's own, or the one it takes from the set around it (−1: not written).
+    THtmlFrameSplitter(const RFrameNode& set, int border, QWidget* parent = nullptr);
     THtmlFrameSplitter(const THtmlFrameSplitter&) = delete;
     THtmlFrameSplitter& operator=(const THtmlFrameSplitter&) = delete;
 

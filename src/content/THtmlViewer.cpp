@@ -234,7 +234,9 @@ void THtmlViewer::showTop(const QByteArray& file, const RDocument& document)
     if (document.kind == RDocument::FrameSet) {
         m_mainView->showNothing(file);
         m_mainView->hide();
-        m_frameRoot = buildFrameSet(document.frames->root, 0, {file});
+        m_framesLeft = THtmlFrameSet::kMaxFrames;
+        const RFrameNode& root = document.frames->root;
+        m_frameRoot = buildFrameSet(root, root.border, 0, {file});
         m_frameRoot->setParent(this);
         layout()->addWidget(m_frameRoot);
         m_frameRoot->show();
@@ -457,25 +459,35 @@ THtmlTextView* THtmlViewer::createView(QWidget* parent)
     return view;
 }
 
-QWidget* THtmlViewer::buildFrameSet(const RFrameNode& set, int depth, QList<QByteArray> ancestors)
+// The frames and nested sets join the splitter hidden and are shown together at the end:
+// a splitter measures every shown frame whenever one is added, which made building a set
+// quadratic in its frames.
+QWidget* THtmlViewer::buildFrameSet(const RFrameNode& set, int border, int depth, const QList<QByteArray>& ancestors)
 {
-    auto* splitter = new THtmlFrameSplitter(set);
+    auto* splitter = new THtmlFrameSplitter(set, border);
+    QList<QWidget*> children;
     for (const RFrameNode& child : set.children) {
-        if (child.isFrameSet) {
-            // A nested set without its own border takes the one of the set around it.
-            RFrameNode nested = child;
-            if (nested.border < 0)
-                nested.border = set.border;
-            splitter->addWidget(buildFrameSet(nested, depth + 1, ancestors));
-        } else {
-            splitter->addWidget(buildFrame(child, depth + 1, ancestors));
-        }
+        // A nested set without its own border takes the one of the set around it.
+        QWidget* widget = child.isFrameSet
+            ? buildFrameSet(child, child.border < 0 ? border : child.border, depth + 1, ancestors)
+            : buildFrame(child, depth + 1, ancestors);
+        if (!widget)
+            continue;
+        widget->hide();
+        splitter->addWidget(widget);
+        children.append(widget);
     }
+    for (QWidget* child : std::as_const(children))
+        child->show();
     return splitter;
 }
 
 QWidget* THtmlViewer::buildFrame(const RFrameNode& frame, int depth, const QList<QByteArray>& ancestors)
 {
+    // Frame documents that are frame sets again share the page's budget of frames.
+    if (m_framesLeft <= 0)
+        return nullptr;
+    --m_framesLeft;
     const QByteArray& path = frame.source;
     std::optional<RDocument> document;
     if (!path.isEmpty() && depth < kMaxFrameDepth && !containsNoCase(ancestors, path) && ResourceExists(path)) {
@@ -486,8 +498,9 @@ QWidget* THtmlViewer::buildFrame(const RFrameNode& frame, int depth, const QList
         }
     }
     if (document && document->kind == RDocument::FrameSet) {
-        auto* nested = static_cast<THtmlFrameSplitter*>(buildFrameSet(document->frames->root, depth + 1,
-                                                                      QList<QByteArray>(ancestors) << path));
+        const RFrameNode& root = document->frames->root;
+        auto* nested = static_cast<THtmlFrameSplitter*>(
+            buildFrameSet(root, root.border, depth + 1, QList<QByteArray>(ancestors) << path));
         nested->setFrameName(frame.name);
         return nested;
     }
@@ -607,7 +620,12 @@ void THtmlViewer::loadIntoFrame(QWidget* slot, const QByteArray& path)
     RFrameNode frame;
     frame.name = view ? view->frameName() : static_cast<THtmlFrameSplitter*>(slot)->frameName();
     frame.source = path;
+    // The replacement may have as many frames as the set has left, plus the slot's own.
+    const int slotViews = int(slot->findChildren<THtmlTextView*>().size()) + (view ? 1 : 0);
+    m_framesLeft = THtmlFrameSet::kMaxFrames - int(views().size()) + slotViews;
     QWidget* replacement = buildFrame(frame, 1, {m_current.path});
+    if (!replacement)
+        return;
     parentSet->replaceWidget(parentSet->indexOf(slot), replacement);
     slot->hide();
     slot->deleteLater();

@@ -164,7 +164,8 @@ private:
     void rememberPosition();
 
     THtmlTextView* createView(QWidget* parent);
-    QWidget* buildFrameSet(const RFrameNode& set, int depth, QList<QByteArray> ancestors);
+    QWidget* buildFrameSet(const RFrameNode& set, int border, int depth, const QList<QByteArray>& ancestors);
+    // Null once the page's frames are used up.
     QWidget* buildFrame(const RFrameNode& frame, int depth, const QList<QByteArray>& ancestors);
     void dropFrameSet();
     QWidget* frameSlot(const QByteArray& frameName) const;
@@ -182,6 +183,7 @@ private:
     RViewerSettings m_settings;
     THtmlTextView* m_mainView = nullptr;
     QWidget* m_frameRoot = nullptr;
+    int m_framesLeft = 0;  // frames the frame set being built may still have
     QPointer<THtmlTextView> m_activeView;
     RHistoryEntry m_current;
     QString m_memoryHtml;

@@ -98,3 +98,84 @@ TEST(THtmlFrameSet, OrdinaryPagesAndBrokenSets)
     ASSERT_EQ(plain->root.children.size(), 1u);
     EXPECT_EQ(plain->root.lengths.size(), 1);
 }
+
+namespace {
+
+int nodeCount(const RFrameNode& node)
+{
+    int count = 1;
+    for (const RFrameNode& child : node.children)
+        count += nodeCount(child);
+    return count;
+}
+
+int depthOf(const RFrameNode& node)
+{
+    int deepest = 0;
+    for (const RFrameNode& child : node.children)
+        deepest = qMax(deepest, depthOf(child));
+    return deepest + 1;
+}
+
+QString repeated(const char* text, int times)
+{
+    return QString::fromLatin1(text).repeated(times);
+}
+
+}  // namespace
+
+// Pages of the kind that once overflowed the stack (400 000 nested sets, dropped and
+// destroyed by recursion) or kept the builder busy for minutes (5 000 frames): the tree
+// read from them is bounded in depth and size.
+TEST(THtmlFrameSet, NestingAndFrameCountsAreBoundedWhereThePageIsRead)
+{
+    const struct {
+        const char* what;
+        QString html;
+    } cases[] = {
+        {"400 000 nested sets", repeated("<frameset cols=\"*,*\">", 400000) + QStringLiteral("<frame src=a.htm>")},
+        {"closed nested sets", repeated("<frameset rows=\"*,*\"><frame src=a.htm>", 20000) + repeated("</frameset>", 20000)},
+        {"5 000 frames", QStringLiteral("<frameset rows=\"") + repeated("*,", 4999) + QStringLiteral("*\">")
+                             + repeated("<frame src=a.htm>", 5000) + QStringLiteral("</frameset>")},
+        {"a million lengths", QStringLiteral("<frameset cols=\"") + repeated("1,", 1000000) + QStringLiteral("\">")
+                                  + repeated("<frame>", 300)},
+        {"a grid of sets", QStringLiteral("<frameset rows=\"") + repeated("*,", 99) + QStringLiteral("*\" cols=\"")
+                               + repeated("*,", 99) + QStringLiteral("*\">") + repeated("<frameset><frame></frameset>", 5000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto document = THtmlFrameSet::parse(c.html, "D:\\x.htm");
+        ASSERT_TRUE(document);
+        EXPECT_LE(depthOf(document->root), THtmlFrameSet::kMaxNesting + 1);  // +1: a grid's rows
+        EXPECT_LE(nodeCount(document->root), 2 * THtmlFrameSet::kMaxFrames);
+        EXPECT_LE(document->root.lengths.size(), THtmlFrameSet::kMaxFrames);
+    }
+}
+
+// Numbers that would overflow the layout's arithmetic (a margin of 2 147 483 647 pixels
+// hung the reader at full load) or make sizes infinite are bounded as they are read.
+TEST(THtmlFrameSet, NumbersAreBoundedWhereThePageIsRead)
+{
+    const auto document = THtmlFrameSet::parse(
+        QStringLiteral("<frameset border=2147483647 rows=\"1e400,inf,nan,-5,99999999999%,3000000000*\">"
+                       "<frame marginwidth=2147483647 marginheight=-7><frame marginwidth=12><frame><frame><frame><frame>"),
+        "D:\\x.htm");
+    ASSERT_TRUE(document);
+    const RFrameNode& root = document->root;
+    EXPECT_EQ(root.border, THtmlFrameSet::kMaxMargin);
+    ASSERT_EQ(root.children.size(), 6u);
+    EXPECT_EQ(root.children[0].marginWidth, THtmlFrameSet::kMaxMargin);
+    EXPECT_EQ(root.children[0].marginHeight, -1);
+    EXPECT_EQ(root.children[1].marginWidth, 12);
+    for (const RFrameLength& length : root.lengths) {
+        EXPECT_GE(length.value, 0);
+        EXPECT_LE(length.value, THtmlFrameSet::kMaxLength);
+    }
+    const QList<int> sizes = THtmlFrameSet::distribute(root.lengths, 600);
+    int sum = 0;
+    for (int size : sizes) {
+        EXPECT_GE(size, 0);
+        sum += size;
+    }
+    EXPECT_EQ(sum, 600);
+}
