@@ -5,6 +5,7 @@
 #include "TBookUrl.h"
 #include "TCodePage.h"
 #include "THtmlTagScanner.h"
+#include "TPageBounds.h"
 
 namespace discbook {
 
@@ -31,6 +32,8 @@ QString rewriteTag(const QString& html, const RHtmlTag& tag, QList<REdit> edits)
     QString out;
     int at = tag.begin;
     for (const REdit& e : inPlace) {
+        if (e.spanBegin < at)
+            continue;  // a second edit of one span: the first one stands
         out += QStringView(html).mid(at, e.spanBegin - at);
         out += e.text;
         at = e.spanEnd;
@@ -52,7 +55,13 @@ QString rewriteTag(const QString& html, const RHtmlTag& tag, QList<REdit> edits)
     return out;
 }
 
-// Replaces the value of the attribute (or adds the attribute).
+// Replaces the value of that attribute of the tag.
+void setValue(QList<REdit>& edits, const RHtmlAttribute& a, const QString& value)
+{
+    edits.append({a.spanBegin, a.spanEnd, THtmlTagScanner::quoteAttribute(value)});
+}
+
+// Replaces the value of the (first) attribute of that name, or adds the attribute.
 void setValue(QList<REdit>& edits, const RHtmlTag& tag, const QString& name, const QString& value)
 {
     const RHtmlAttribute* a = tag.attribute(QStringView(name));
@@ -106,21 +115,29 @@ public:
         while (true) {
             if (!m_scanner.next(tag))
                 break;
-            m_out += QStringView(m_html).mid(copied, tag.begin - copied);
+            copyText(copied, tag.begin);
             copied = handle(tag);
         }
-        m_out += QStringView(m_html).mid(copied);
+        copyText(copied, int(m_html.size()));
         m_result.html = std::move(m_out);
         return std::move(m_result);
     }
 
 private:
+    void copyText(int from, int to)
+    {
+        m_bounds.text(to - from);
+        m_out += m_bounds.takeClosing();
+        m_out += QStringView(m_html).mid(from, to - from);
+    }
+
     // Writes the tag (rewritten or not) and returns where copying of the source resumes.
     int handle(const RHtmlTag& tag)
     {
         const QString& name = tag.name;
         if (tag.closing) {
-            m_out += QStringView(m_html).mid(tag.begin, tag.end - tag.begin);
+            if (m_bounds.end(tag) == TPageBounds::Verdict::Keep)
+                m_out += QStringView(m_html).mid(tag.begin, tag.end - tag.begin);
             return tag.end;
         }
         if (name == QLatin1String("script")) {
@@ -130,7 +147,7 @@ private:
         if (name == QLatin1String("style")) {
             m_out += QStringView(m_html).mid(tag.begin, tag.end - tag.begin);
             const int closeAt = m_scanner.skipRawText(QLatin1String("style"));
-            m_out += QStringView(m_html).mid(tag.end, closeAt - tag.end);
+            m_out += TPageBounds::boundedStyle(m_html.mid(tag.end, closeAt - tag.end));
             return closeAt;
         }
         if (name == QLatin1String("title")) {
@@ -144,6 +161,20 @@ private:
         }
         if (name == QLatin1String("select"))
             return handleSelect(tag);
+        const TPageBounds::Verdict verdict = m_bounds.start(tag);
+        m_out += m_bounds.takeClosing();
+        switch (verdict) {
+        case TPageBounds::Verdict::Keep:
+            break;
+        case TPageBounds::Verdict::Drop:
+            return tag.end;
+        case TPageBounds::Verdict::Space:
+            m_out += QLatin1Char(' ');
+            return tag.end;
+        case TPageBounds::Verdict::LineBreak:
+            m_out += QLatin1String("<br>");
+            return tag.end;
+        }
 
         QList<REdit> edits;
         if (name == QLatin1String("base")) {
@@ -173,9 +204,16 @@ private:
             m_result.linkColor = colorAttribute(tag, "link");
             m_result.visitedColor = colorAttribute(tag, "vlink");
         }
-        for (const RHtmlAttribute& a : tag.attributes)
-            if (a.spanBegin >= 0 && isResourceAttribute(name, a.name))
-                setValue(edits, tag, a.name, THtmlPrePass::resourceUrl(a.value, m_base));
+        for (const RHtmlAttribute& a : tag.attributes) {
+            if (a.spanBegin < 0)
+                continue;
+            if (isResourceAttribute(name, a.name))
+                setValue(edits, a, THtmlPrePass::resourceUrl(a.value, m_base));
+            const QString bounded = a.name == QLatin1String("style") ? TPageBounds::boundedStyle(a.value)
+                                                                     : TPageBounds::boundedAttribute(a.name, a.value);
+            if (bounded != a.value)
+                setValue(edits, a, bounded);
+        }
 
         if (edits.isEmpty())
             m_out += QStringView(m_html).mid(tag.begin, tag.end - tag.begin);
@@ -243,6 +281,7 @@ private:
     QByteArray m_base;
     QByteArray m_baseTarget;
     const THtmlPrePass::ControlSizer& m_sizer;
+    TPageBounds m_bounds;
     QString m_out;
     RPrePassResult m_result;
 };

@@ -19,6 +19,7 @@
 #include "TBookUrl.h"
 #include "TCodePage.h"
 #include "THtmlPrePass.h"
+#include "TPageBounds.h"
 #include "TPageDecoder.h"
 #include "TPictureCache.h"
 
@@ -384,7 +385,7 @@ QVariant THtmlTextView::styleSheet(const QByteArray& dosPath)
 {
     try {
         TComprStream stream(dosPath);
-        return TPageDecoder::decodeText(stream.bytes());
+        return TPageBounds::boundedStyle(TPageDecoder::decodeText(stream.bytes()));
     } catch (const EFOpenError&) {
         return QString();
     }
