@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,13 @@ using RSpan = TSettingsFile::RSpan;
 // Values nested deeper than this inside a value the store does not know are refused
 // rather than walked.
 constexpr int kMaxNesting = 1024;
+
+// A byte that stands for itself inside a string token.
+bool isPlainByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+}
 
 bool isSpace(char c)
 {
@@ -136,12 +144,29 @@ void appendJsonString(QByteArray& out, const QByteArray& utf8)
 // Name hashes fold the code page's letters, so that names equal ignoring case meet.
 quint32 foldedHash(const char* p, qsizetype length)
 {
+    static const std::array<unsigned char, 256> fold = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[size_t(c)] = static_cast<unsigned char>(TCodePage::lower(char(c)));
+        return table;
+    }();
     quint32 hash = 2166136261u;
     for (qsizetype i = 0; i < length; ++i) {
-        hash ^= static_cast<unsigned char>(TCodePage::lower(p[i]));
+        hash ^= fold[static_cast<unsigned char>(p[i])];
         hash *= 16777619u;
     }
     return hash;
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Windows-1251 text as UTF-8; ASCII is the same in both.
+QByteArray utf8Of(const QByteArray& cp1251)
+{
+    return isAscii(cp1251) ? cp1251 : TCodePage::toUnicode(cp1251).toUtf8();
 }
 
 }  // namespace
@@ -214,6 +239,11 @@ private:
         span.begin = int(m_p - m_begin);
         span.plain = true;
         while (m_p < m_end) {
+            // The common run: printable ASCII without quote or escape.
+            while (m_p < m_end && isPlainByte(*m_p))
+                ++m_p;
+            if (m_p >= m_end)
+                break;
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 span.end = int(m_p - m_begin);
@@ -512,6 +542,7 @@ std::optional<TSettingsFile> TSettingsFile::parse(QByteArray content)
 {
     TSettingsFile file;
     if (!content.trimmed().isEmpty()) {
+        file.m_entries.reserve(size_t(content.size() / 128));  // the size of one value as written
         TSettingsFileReader reader(content);
         if (!reader.readDocument(file.m_entries))
             return std::nullopt;
@@ -629,7 +660,7 @@ QByteArray TSettingsFile::encode(const QList<RStoredValue>& values)
         first = false;
         if (textRoundTrips(value.name)) {
             out += "\"name\": ";
-            appendJsonString(out, TCodePage::toUnicode(value.name).toUtf8());
+            appendJsonString(out, utf8Of(value.name));
         } else {
             out += "\"nameHex\": \"" + value.name.toHex() + '"';
         }
@@ -641,7 +672,7 @@ QByteArray TSettingsFile::encode(const QList<RStoredValue>& values)
             out += ",\n            \"type\": \"string\",\n            ";
             if (textRoundTrips(value.bytes)) {
                 out += "\"text\": ";
-                appendJsonString(out, TCodePage::toUnicode(value.bytes).toUtf8());
+                appendJsonString(out, utf8Of(value.bytes));
             } else {
                 out += "\"hex\": \"" + value.bytes.toHex() + '"';
             }

@@ -97,19 +97,21 @@ public:
         return files;
     }
 
+    // The file as parsed when the disk still holds that version. A file this process wrote
+    // itself is known by its new inode at once; one read from disk only once it is settled.
     ParsedFile find(const QString& path, const RFileStamp& stamp)
     {
-        if (!isSettled(stamp))
-            return ParsedFile();
         const QMutexLocker locker(&m_mutex);
         const auto it = m_files.constFind(path);
-        return it != m_files.constEnd() && it->first == stamp ? it->second : ParsedFile();
+        if (it == m_files.constEnd() || !(it->stamp == stamp) || !(it->written || isSettled(stamp)))
+            return ParsedFile();
+        return it->file;
     }
 
-    void keep(const QString& path, const RFileStamp& stamp, ParsedFile file)
+    void keep(const QString& path, const RFileStamp& stamp, ParsedFile file, bool written)
     {
         const QMutexLocker locker(&m_mutex);
-        m_files.insert(path, {stamp, std::move(file)});
+        m_files.insert(path, {stamp, std::move(file), written});
     }
 
     void forget(const QString& path)
@@ -119,8 +121,14 @@ public:
     }
 
 private:
+    struct RKept {
+        RFileStamp stamp;
+        ParsedFile file;
+        bool written = false;  // by this process
+    };
+
     QMutex m_mutex;
-    QHash<QString, QPair<RFileStamp, ParsedFile>> m_files;
+    QHash<QString, RKept> m_files;
 };
 
 // The stamp is taken before the bytes are read: if a writer replaces the file in between,
@@ -144,7 +152,7 @@ RLoaded load(const QString& path) {
         return loaded;
     }
     loaded.file = std::make_shared<const TSettingsFile>(std::move(*parsed));
-    TParsedFiles::shared().keep(path, stamp, loaded.file);
+    TParsedFiles::shared().keep(path, stamp, loaded.file, false);
     return loaded;
 }
 
@@ -169,7 +177,7 @@ bool save(const QString& path, const StoredValues& values) {
     // What was written is what the next read would parse; keep it under the new stamp.
     std::optional<TSettingsFile> parsed = TSettingsFile::parse(content);
     if (parsed)
-        TParsedFiles::shared().keep(path, stampOf(path), std::make_shared<const TSettingsFile>(std::move(*parsed)));
+        TParsedFiles::shared().keep(path, stampOf(path), std::make_shared<const TSettingsFile>(std::move(*parsed)), true);
     else
         TParsedFiles::shared().forget(path);
     return true;

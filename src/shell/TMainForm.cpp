@@ -177,8 +177,15 @@ int TMainForm::FormCreate()
     setAcceptDrops(true);
     m_currentScreen = 0;
     TSwitchStates::restore(m_ui, *m_store);
-    if (RScreen* screen = CurrentScreenRecords())
-        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory);
+    if (RScreen* screen = CurrentScreenRecords()) {
+        // The window takes the size of that picture: without it there is nothing to show.
+        QString whyNot;
+        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory, QImage(), &whyNot);
+        if (m_skin.background.isNull()) {
+            std::fprintf(stderr, "discbook: cannot show the first screen: %s\n", qPrintable(whyNot));
+            return 1;
+        }
+    }
     resize(m_skin.background.size());
     buildCurrentScreenWidgets();
     createComponents();
@@ -672,6 +679,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         if (TFormKeys::FormKeyDown(*this, *static_cast<QKeyEvent*>(event)))
             return true;
     }
+    // A pane may cover the whole skin: the first frame is the first paint of any part.
+    if (event->type() == QEvent::Paint && !m_firstFrameReported && watched != this && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this)
+        QMetaObject::invokeMethod(this, &TMainForm::reportFirstFrame, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

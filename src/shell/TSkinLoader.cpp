@@ -1,11 +1,14 @@
 #include "TSkinLoader.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include "MyTypes.h"
 #include "TCaptionPainter.h"
 #include "TScreenSkin.h"
 #include "foundation/ResourceStreams.h"
+#include "foundation/TCodePage.h"
 
 namespace discbook {
 
@@ -63,24 +66,33 @@ void loadSwitch(Switch& sw, TSwitchSkin& skin, const QByteArray& dir, Draw draw)
 
 }  // namespace
 
-QImage TSkinLoader::LoadPicture(const QByteArray& dosPath)
+QImage TSkinLoader::LoadPicture(const QByteArray& dosPath, QString* whyNot)
 {
     // One lookup: a missing picture is the open's error, not a separate existence test.
     try {
         auto stream = OpenResourceStream(dosPath);
+        QBuffer buffer;
+        buffer.setData(stream->bytes());
+        QImageReader reader(&buffer);
         QImage picture;
-        if (!picture.loadFromData(stream->bytes()))
+        if (!reader.read(&picture)) {
+            if (whyNot)
+                *whyNot = QStringLiteral("\"%1\" is no picture that can be read: %2")
+                              .arg(TCodePage::toUnicode(dosPath), reader.errorString());
             return QImage();
+        }
         return picture.convertToFormat(QImage::Format_RGB32);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (whyNot)
+            *whyNot = QString::fromStdString(error.what());
         return QImage();
     }
 }
 
 void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArray& dir,
-                             const QImage& fallbackBackground)
+                             const QImage& fallbackBackground, QString* whyNoBackground)
 {
-    skin.background = LoadPicture(dir + screen.background);
+    skin.background = LoadPicture(dir + screen.background, whyNoBackground);
     if (skin.background.isNull())
         skin.background = fallbackBackground.copy();
 

@@ -14,13 +14,14 @@ struct TScreenSkin;
 class TSkinLoader {
 public:
     // A picture of the book (container or disk) as 32-bit RGB; null when missing or not a
-    // picture.
-    static QImage LoadPicture(const QByteArray& dosPath);
+    // picture, and then whyNot (when given) says which.
+    static QImage LoadPicture(const QByteArray& dosPath, QString* whyNot = nullptr);
 
     // Fills skin for screen. The background comes from programDirectory + the screen's
-    // background name; when it cannot be loaded, fallbackBackground is used.
+    // background name; when it cannot be loaded, fallbackBackground is used and
+    // whyNoBackground (when given) says why.
     static void LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArray& programDirectory,
-                           const QImage& fallbackBackground = QImage());
+                           const QImage& fallbackBackground = QImage(), QString* whyNoBackground = nullptr);
 
     // Copies the up picture of every element into the background at its rectangle.
     static void CompositeBackground(const RScreen& screen, TScreenSkin& skin);

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include "BookFixture.h"
 #include "TCommandLine.h"
 #include "TMainForm.h"
@@ -104,6 +107,38 @@ TEST(MainForm, MissingStructTxtEndsWithoutAWindow)
     TMainForm form(noParameters(book));
     EXPECT_EQ(form.FormCreate(), 1);
     EXPECT_FALSE(form.isVisible());
+}
+
+// Without its first screen's picture the window would have nothing to show and no size: the
+// reader once sat there with no visible window for ever. It ends with status 1 instead.
+TEST(MainForm, FirstScreenPictureThatCannotBeReadEndsWithoutAWindow)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& picture)> spoil;
+    } cases[] = {
+        {"missing", [](const QString& picture) { QFile::remove(picture); }},
+        {"not a picture",
+         [](const QString& picture) {
+             QFile file(picture);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("BM this is no bitmap");
+         }},
+        {"a pipe",
+         [](const QString& picture) {
+             QFile::remove(picture);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BookFixture book;
+        c.spoil(QDir(book.bookFolder).filePath(QStringLiteral("fon1.bmp")));
+        book.activate();
+        TMainForm form(noParameters(book));
+        EXPECT_EQ(form.FormCreate(), 1);
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
 TEST(MainFormProcess, SecondStartOfTheSameBookEndsAtOnceAnotherBookRunsBeside)
