@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
+  # the sanitizer build and the fuzzers: clang with libFuzzer, llvm-symbolizer for reports
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds discbook and runs every test: the normal build's suites (GUI suites on the
-# offscreen platform, the screenshot smoke test under xvfb-run), then the parsers' suites
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# offscreen platform, the screenshot smoke tests under xvfb-run), then every suite again in
+# the clang build under AddressSanitizer, UndefinedBehaviorSanitizer and the leak checker,
+# with every fuzz target run once over its corpus.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${DISCBOOK_JOBS:-$(nproc)}
@@ -14,9 +15,11 @@ echo "== tests"
 export QT_QPA_PLATFORM=offscreen
 (cd "$top/build" && ctest --output-on-failure -j "$jobs" --timeout 300)
 
-echo "== sanitizer build of the parsers"
-cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DDISCBOOK_SANITIZE=ON -DDISCBOOK_CORE_ONLY=ON >/dev/null
-cmake --build "$top/build-asan" -j "$jobs"
-(cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$jobs" --timeout 300)
+echo "== sanitizer build (clang: AddressSanitizer, UndefinedBehaviorSanitizer, fuzz targets)"
+"$top/scripts/sanitizer-build.sh" "$top/build-asan" "$jobs"
+echo "== every suite under the sanitizers, the leak checker on; every fuzz target over its corpus"
+(cd "$top/build-asan" && \
+   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+   LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
+   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ctest --output-on-failure -j "$jobs" --timeout 600)

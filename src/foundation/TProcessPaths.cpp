@@ -143,16 +143,22 @@ QByteArray TProcessPaths::baseDirectoryOf(const QByteArray& programDirectory)
 QByteArray TProcessPaths::readBookTitle(const QByteArray& titleFilePath)
 {
     try {
-        const std::unique_ptr<TComprStream> stream = OpenResourceStream(titleFilePath);
-        QByteArray line, title;
-        while (ReadConfigLine(*stream, line)) {
-            if (!line.isEmpty())
-                title = line;
-        }
-        return title;
+        return titleOf(OpenResourceStream(titleFilePath)->bytes());
     } catch (const std::exception&) {
         return {};
     }
+}
+
+QByteArray TProcessPaths::titleOf(const QByteArray& titleFileBytes)
+{
+    TComprStream stream;
+    stream.setBytes(titleFileBytes);
+    QByteArray line, title;
+    while (ReadConfigLine(stream, line)) {
+        if (!line.isEmpty())
+            title = line;
+    }
+    return title;
 }
 
 const TProcessPaths& ProcessPaths() { return current(); }

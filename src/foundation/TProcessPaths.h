@@ -29,6 +29,8 @@ struct TProcessPaths {
     static QByteArray baseDirectoryOf(const QByteArray& programDirectory);
     // The last non-empty line of the file (via the resource layer), empty when missing.
     static QByteArray readBookTitle(const QByteArray& titleFilePath);
+    // The title a Title.txt of those bytes gives: its last non-empty line.
+    static QByteArray titleOf(const QByteArray& titleFileBytes);
 };
 
 // The values in force for this process.

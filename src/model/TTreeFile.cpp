@@ -60,6 +60,10 @@ QList<RTreeItem> TTreeFile::parseLines(const QList<QByteArray>& lines, const QSt
         const QByteArray& line = lines[i];
         if (line.isEmpty())
             continue;
+        if (items.size() >= kMaxItems) {
+            reportNesting(fileLabel, i, QStringLiteral("more than %1 items; the rest are left out").arg(kMaxItems));
+            break;
+        }
         RTreeItem item;
         splitItemText(line, item);
         const int tabs = leadingTabs(line);

@@ -20,6 +20,10 @@ class TTreeFile {
 public:
     TTreeFile() = delete;
 
+    // Items a tree may have: far more than any book's contents or index, few enough that
+    // the tree widget of a hostile file does not take the machine's memory.
+    static constexpr int kMaxItems = 100000;
+
     // The items of the lines; fileLabel names the file in diagnostics.
     static QList<RTreeItem> parseLines(const QList<QByteArray>& lines, const QString& fileLabel = {});
     // The items of raw file bytes, split into lines as ReadConfigLine splits them.

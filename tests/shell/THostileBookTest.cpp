@@ -184,6 +184,14 @@ const RHostileCase kCases[] = {
          description.write("_tree1 vw=200;vh=150;colorselect=0,0,0;colorselecttext=0,0,0;fn=Z:\\dev\\zero\r\n");
      },
      nullptr},
+    {"a tree of a million items",
+     [](const THostileBook& b) {
+         b.write(QStringLiteral("big.tre"), QByteArray("pages\\leaf.htm;Item\r\n\tpages\\leaf.htm;Child\r\n").repeated(500000));
+         QFile description(b.file(QStringLiteral("Struct.txt")));
+         ASSERT_TRUE(description.open(QIODevice::Append));
+         description.write("_tree1 vw=200;vh=150;colorselect=0,0,0;colorselecttext=0,0,0;fn=big.tre\r\n");
+     },
+     nullptr},
     // Start pages that once crashed, hung or stalled the reader.
     {"a frame margin of 2147483647 pixels",
      [](const THostileBook& b) {

@@ -102,6 +102,20 @@ TEST(TTreeFileTest, NestingSurprisesAreReported)
     EXPECT_EQ(reports[0].line, 3);
 }
 
+// A tree of a million items took the reader 700 MB and seconds to build: a tree has at
+// most kMaxItems, and the cut is reported.
+TEST(TTreeFileTest, ItemsBeyondTheBoundAreLeftOutAndReported)
+{
+    TDiagnostics::take();
+    const QByteArray line("p.htm;Item\r\n\tq.htm;Child\r\n");
+    const QList<RTreeItem> items = TTreeFile::parseBytes(line.repeated(TTreeFile::kMaxItems), QStringLiteral("big.txt"));
+    EXPECT_EQ(items.size(), TTreeFile::kMaxItems);
+    EXPECT_EQ(items.last().depth, 1);
+    const QList<RDiagnostic> reports = TDiagnostics::take();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].line, TTreeFile::kMaxItems + 1);
+}
+
 TEST(TTreeFileTest, ReadsThroughTheBookFilesAndMissingGivesNothing)
 {
     TTreeBook book;
