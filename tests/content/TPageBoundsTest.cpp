@@ -56,9 +56,10 @@ bool passesUnchanged(const QString& html, QString& why)
 }  // namespace
 
 // The bounds are for hostile pages: the book's own pages, the demo's and the fixtures',
-// pass without a tag or number changed.
+// pass without a tag or number changed; but the demo's page that shows the bounds at work.
 TEST(TPageBounds, RealPagesPassUnchanged)
 {
+    const QString showsTheBounds = QStringLiteral("damaged.htm");
     int pages = 0;
     for (const char* folder : {"/demo/RUN", "/tests/content/fixtures"}) {
         QDirIterator it(QStringLiteral(DISCBOOK_SOURCE_DIR) + QLatin1String(folder), {QStringLiteral("*.htm")},
@@ -68,8 +69,8 @@ TEST(TPageBounds, RealPagesPassUnchanged)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             QString why;
-            EXPECT_TRUE(passesUnchanged(TPageDecoder::decodePage(file.readAll()), why)) << path.toStdString() << ": "
-                                                                                       << why.toStdString();
+            const bool unchanged = passesUnchanged(TPageDecoder::decodePage(file.readAll()), why);
+            EXPECT_EQ(unchanged, !path.endsWith(showsTheBounds)) << path.toStdString() << ": " << why.toStdString();
             ++pages;
         }
     }
