@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSoundEffect>
 #include <QTimer>
@@ -15,6 +13,7 @@
 #include "foundation/TDosPathSpace.h"
 #include "foundation/TPackedContainer.h"
 #include "foundation/TProcessPaths.h"
+#include "foundation/TRegularFile.h"
 
 namespace discbook {
 
@@ -30,7 +29,8 @@ QString TWavePlayer::localFileFor(const QByteArray& dosPath)
 {
     if (FindContainerFile(dosPath) < 0) {
         const QString native = TDosPathSpace::toNative(dosPath);
-        return QFileInfo(native).isFile() ? native : QString();
+        // The sound is read whole by the player: no pipe, no device, nothing beyond the bound.
+        return TRegularFile::isRegular(native) ? native : QString();
     }
     const auto cached = m_extracted.constFind(dosPath);
     if (cached != m_extracted.constEnd())
@@ -79,10 +79,8 @@ bool TWavePlayer::playAsync(const QByteArray& dosPath)
 
 int TWavePlayer::WaveDurationMs(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray head = in.read(4096);
+    const RFileRead read = TRegularFile::readHead(file, 4096);
+    const QByteArray& head = read.bytes;
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
         return -1;
     auto le32 = [&head](int at) {

@@ -29,6 +29,7 @@
 #include "THtmlViewer.h"
 #include "TNavFont.h"
 #include "TPackedContainer.h"
+#include "TRegularFile.h"
 #include "TPathInputBox.h"
 #include "TPictureHint.h"
 #include "TPrintFrameViewer.h"
@@ -743,9 +744,9 @@ void THtmlFrame::SavePageCopy()
             const QByteArray dosRelative = TCodePage::fromUnicode(relative).replace('/', '\\');
             if (!staysInside(dosRelative))
                 continue;
-            QFile in(source);
-            if (in.open(QIODevice::ReadOnly))
-                writeFile(TDosPathSpace::toNative(folder + filesName + "\\" + dosRelative), in.readAll());
+            const RFileRead in = TRegularFile::read(source);
+            if (in.ok())
+                writeFile(TDosPathSpace::toNative(folder + filesName + "\\" + dosRelative), in.bytes);
         }
     }
     const QByteArray prefix = TPackedContainer::normalized(filesDir + "\\");

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include "components/TWavePlayer.h"
 
 using namespace discbook;
@@ -58,4 +60,8 @@ TEST(WavePlayer, DurationComesFromTheHeader)
         EXPECT_EQ(TWavePlayer::WaveDurationMs(file), c.expected) << n;
     }
     EXPECT_EQ(TWavePlayer::WaveDurationMs(dir.filePath(QStringLiteral("missing.wav"))), -1);
+    // The exit sound of a book may name a pipe: it has no length, and the open must not wait.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(TWavePlayer::WaveDurationMs(pipe), -1);
 }
