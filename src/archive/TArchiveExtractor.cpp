@@ -33,6 +33,16 @@ TArchiveExtractor::RReport TArchiveExtractor::Extract(const QString& archivePath
         return report;
     }
     library.SetChangeVolumeCallback(options.changeVolume);
+    TConfinedFolder subfolder;
+    if (!options.subfolder.isEmpty()) {
+        subfolder = destination.child(options.subfolder, &read.error);
+        if (!subfolder.isValid()) {
+            read.endResult = rrCreate;
+            read.lastName = options.subfolder;
+            return report;
+        }
+    }
+    const TConfinedFolder& target = subfolder.isValid() ? subfolder : destination;
     const QString only = TArchiveNames::Key(options.onlyEntry);
     for (;;) {
         RRarHeader header;
@@ -53,7 +63,7 @@ TArchiveExtractor::RReport TArchiveExtractor::Extract(const QString& archivePath
             const int skipped = library.ProcessFile(TRarLibrary::opSkip, nullptr);
             result = skipped == rrSuccess ? rrReservedName : skipped;
         } else
-            result = library.ProcessFile(TRarLibrary::opExtract, &destination);
+            result = library.ProcessFile(TRarLibrary::opExtract, &target);
         if (wanted && result == rrSuccess)
             ++report.written;
         else if (result >= rrRefusedName && result <= rrReservedName)

@@ -21,6 +21,9 @@ public:
         QSet<QString> reservedNames;
         // When not empty: only the entry of this "\" path (case ignored) is unpacked.
         QString onlyEntry;
+        // When not empty: a folder made below the destination once the archive has opened,
+        // which the entries go into.
+        QString subfolder;
         TRarLibrary::TChangeVolume changeVolume;
         // Called after every entry, e.g. to keep the window alive.
         std::function<void()> afterEntry;

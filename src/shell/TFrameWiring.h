@@ -1,4 +1,5 @@
 #pragma once
+#include "components/TUnRar.h"
 #include "content/RFrameHost.h"
 #include "content/TFavorites.h"
 #include "widgets/TPopupController.h"
@@ -16,6 +17,7 @@ public:
     static RTreeHost treeHost(TMainForm& form);
     static RPopupHost popupHost(TMainForm& form);
     static RFavoriteHost favoriteHost(TMainForm& form, TControlPopupWindow& popups);
+    static RUnRarHost unrarHost(TMainForm& form);
     // InstanceMessage code 3 to the enlarged-picture windows: true when one shows page (it
     // is then raised).
     static bool askPictureWindows(TMainForm& form, const QByteArray& page);

@@ -37,6 +37,7 @@ class TPathInputBox;
 class TScaleBar;
 class TStatusLine;
 class TTextMsg;
+class TUnRar;
 class TInstanceBus;
 class TInstanceLock;
 class TSettingsStore;
@@ -92,6 +93,10 @@ public:
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
+    // The archive browser, made when first needed.
+    TUnRar& Archives();
+    // The archive browser if it has been made.
+    TUnRar* ArchivesIfMade() { return m_unrar; }
     TControlPopupWindow* Popups() { return m_popups; }
     THtmlFavorite* Favorites() { return m_favorites; }
     void SetFavorites(THtmlFavorite* favorites) { m_favorites = favorites; }
@@ -204,6 +209,7 @@ private:
     TPathInputBox* m_pathInput = nullptr;
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
+    TUnRar* m_unrar = nullptr;
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
@@ -222,6 +228,8 @@ private:
     bool m_tornDown = false;
     bool m_firstFrameReported = false;
     bool m_quitting = false;
+    // A close asked for while an archive was unpacked; it is carried out when that ends.
+    bool m_closeAfterArchiveWork = false;
 
     // Moving the window by hand where the window system cannot move it for us.
     bool m_manualDrag = false;
