@@ -161,6 +161,9 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
     case CommandRow::CaseOff:
         m_form.SetCaseSensitiveSearch(false);
         break;
+    case CommandRow::About:
+        m_form.ShowAbout();
+        break;
     case CommandRow::Unarc:
         if (frame && frame->IsArchiveView())
             m_form.Archives().ExtractArchive(true, false);

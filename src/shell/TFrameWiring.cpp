@@ -5,6 +5,7 @@
 #include "TInstanceBus.h"
 #include "TMainForm.h"
 #include "widgets/TPanelBkgrd.h"
+#include "TSkinLoader.h"
 #include "TStandardWindow.h"
 #include "components/TPathInputBox.h"
 #include "components/TWavePlayer.h"
@@ -210,6 +211,18 @@ RUnRarHost TFrameWiring::unrarHost(TMainForm& form)
     };
     host.hasPathInput = [f] { return f->PathInput() != nullptr; };
     host.pathInputFolder = [f]() -> QByteArray { return f->PathInput() ? f->PathInput()->CurrentPath() : QByteArray(); };
+    return host;
+}
+
+RAboutHost TFrameWiring::aboutHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    RAboutHost host;
+    host.programDirectory = ProcessPaths().programDirectory;
+    host.loadPicture = &TSkinLoader::LoadPicture;
+    host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.wavOption = [f] { return f->Options().wav; };
+    host.hintOption = [f] { return f->Options().hint; };
     return host;
 }
 

@@ -44,6 +44,7 @@
 #include "components/TTextMsg.h"
 #include "components/TUnRar.h"
 #include "components/TWavePlayer.h"
+#include "dialogs/TAboutForm.h"
 #include "content/TFavorites.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
@@ -862,11 +863,24 @@ void TMainForm::closeCompanionWindows()
                             TInstanceBus::Self::Exclude);
 }
 
+void TMainForm::ShowAbout()
+{
+    if (!m_about) {
+        const QByteArray description = ProcessPaths().programDirectory + "About.txt";
+        if (!ResourceExists(description))
+            return;
+        m_about = new TAboutForm(TAboutFile::read(description), TFrameWiring::aboutHost(*this), this);
+    }
+    m_about->exec();
+}
+
 void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
     closeCompanionWindows();
+    if (m_about)
+        m_about->close();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();

@@ -25,6 +25,7 @@ class QMovie;
 
 namespace discbook {
 
+class TAboutForm;
 class TBookFonts;
 class THtmlFrame;
 class TControlPopupWindow;
@@ -76,6 +77,10 @@ public:
 
     // The exit sequence of the skinned window (close companions, closing effect, quit).
     void RunExitSequence();
+    // The "about" command: the About box of About.txt, made once and shown modally; nothing
+    // when the book has no About.txt.
+    void ShowAbout();
+    TAboutForm* About() { return m_about; }
 
     RInterface& Interface() { return m_ui; }
     const RInterface& Interface() const { return m_ui; }
@@ -210,6 +215,7 @@ private:
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
     TUnRar* m_unrar = nullptr;
+    TAboutForm* m_about = nullptr;
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
