@@ -121,6 +121,8 @@ TArchiveListing::RRead TArchiveListing::Read(const QString& archivePath, const T
         read.report.lastName = header.fileName;
         if (!header.refusal || header.refusal == rrEncryptedEntry)
             read.headers.push_back(header);
+        else
+            read.leftOut.push_back(RRefusedEntry{header.fileName, header.refusal});
         const int skipped = library.ProcessFile(TRarLibrary::opSkip, nullptr);
         if (EndsReading(skipped)) {
             read.report.endResult = skipped;

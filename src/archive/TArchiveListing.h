@@ -17,6 +17,7 @@ public:
     struct RRead {
         RReadReport report;
         std::vector<RRarHeader> headers;  // the entries to list, in archive order
+        std::vector<RRefusedEntry> leftOut;  // the entries not listed, and why
     };
 
     // Reads every header of the archive, skipping the data. Entries with names that
