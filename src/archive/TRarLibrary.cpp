@@ -5,13 +5,12 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <zlib.h>
-
 #include <cerrno>
 #include <ctime>
 #include <vector>
 
 #include "TArchiveNames.h"
+#include "TCrcPipe.h"
 #include "TConfinedFolder.h"
 #include "TRarVolumes.h"
 
@@ -230,8 +229,16 @@ struct TRarLibrary::TState {
     int copyData(TConfinedFile& file)
     {
         QString error;
-        uLong crc = crc32(0L, Z_NULL, 0);
+        TCrcPipe crc(header.unpackedSize >= TCrcPipe::kThreadedSize);
         qint64 written = 0;
+        // Each block is summed while it is written; the reader's block stays valid until then.
+        auto put = [&](const char* data, qint64 size) {
+            crc.Add(data, size_t(size));
+            const bool ok = file.write(data, size, &error);
+            crc.Wait();
+            written += size;
+            return ok;
+        };
         for (;;) {
             const void* block = nullptr;
             size_t size = 0;
@@ -244,19 +251,14 @@ struct TRarLibrary::TState {
             // A gap before a block is a hole of zero bytes.
             while (offset > written) {
                 static const QByteArray zeros(64 * 1024, '\0');
-                const qint64 gap = qMin<qint64>(offset - written, zeros.size());
-                if (!file.write(zeros.constData(), gap, &error))
+                if (!put(zeros.constData(), qMin<qint64>(offset - written, zeros.size())))
                     return writeFailure(error);
-                crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(gap));
-                written += gap;
             }
-            if (!file.write(static_cast<const char*>(block), qint64(size), &error))
+            if (!put(static_cast<const char*>(block), qint64(size)))
                 return writeFailure(error);
-            crc = crc32_z(crc, static_cast<const Bytef*>(block), size);
-            written += qint64(size);
         }
         const RScannedEntry* known = scannedEntry();
-        if (known && known->hasCrc && known->unpackedSize == written && quint32(crc) != known->crc) {
+        if (known && known->hasCrc && known->unpackedSize == written && crc.Value() != known->crc) {
             lastError = QStringLiteral("checksum error");
             return rrBadData;
         }

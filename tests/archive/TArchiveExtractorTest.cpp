@@ -98,17 +98,23 @@ TEST_F(TArchiveExtractorTest, AFolderOfAnEntryThatIsALinkInTheDestinationIsNever
 
 TEST_F(TArchiveExtractorTest, AChecksumErrorLeavesNoFileAndKeepsTheOldOne)
 {
-    ASSERT_TRUE(WriteBytes(m_out + "/bad.txt", "the old, good file"));
-    TEntry bad = File(QStringLiteral("bad.txt"), "bytes that do not match");
-    bad.wrongCrc = true;
-    const TArchiveExtractor::RReport report =
-        extract(write({File(QStringLiteral("good.txt"), "good"), bad, File(QStringLiteral("after.txt"), "after")}));
-    EXPECT_EQ(report.read.endResult, rrBadData);
-    EXPECT_FALSE(report.read.endedInHeader);
-    EXPECT_EQ(TreeOf(m_out), (QStringList{"bad.txt", "good.txt"}));
-    EXPECT_EQ(ReadBytes(m_out + "/bad.txt"), QByteArray("the old, good file"));
-    EXPECT_EQ(TArchiveMessages::ForReport(report.read, QString()),
-              QStringList{QStringLiteral("У файла bad.txt ошика контрольной суммы.")});
+    // Small files are summed in line, large ones beside the writing.
+    for (const int size : {23, 5 << 20}) {
+        QDir(m_out).removeRecursively();
+        ASSERT_TRUE(WriteBytes(m_out + "/bad.txt", "the old, good file"));
+        TEntry bad = File(QStringLiteral("bad.txt"), QByteArray(size, 'b'));
+        bad.wrongCrc = true;
+        TEntry good = File(QStringLiteral("good.txt"), QByteArray(size, 'g'));
+        const TArchiveExtractor::RReport report =
+            extract(write({good, bad, File(QStringLiteral("after.txt"), "after")}));
+        EXPECT_EQ(report.read.endResult, rrBadData) << size;
+        EXPECT_FALSE(report.read.endedInHeader);
+        EXPECT_EQ(TreeOf(m_out), (QStringList{"bad.txt", "good.txt"})) << size;
+        EXPECT_EQ(ReadBytes(m_out + "/bad.txt"), QByteArray("the old, good file"));
+        EXPECT_EQ(ReadBytes(m_out + "/good.txt"), good.data);
+        EXPECT_EQ(TArchiveMessages::ForReport(report.read, QString()),
+                  QStringList{QStringLiteral("У файла bad.txt ошика контрольной суммы.")});
+    }
 }
 
 TEST_F(TArchiveExtractorTest, AFullDiskRemovesTheHalfWrittenFile)
