@@ -556,10 +556,13 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
+    // The window system moves a window with the left button only; any other button (and a
+    // system that cannot move it) is followed by hand.
     QWindow* window = windowHandle();
-    if (window && window->startSystemMove())
+    if (m_pressedButton == Qt::LeftButton && window && window->startSystemMove())
         return;
     m_manualDrag = true;
+    m_dragButton = m_pressedButton;
     m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
 }
 
@@ -603,7 +606,7 @@ bool TMainForm::skinnedDialogExists() const
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
     if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+        if (QGuiApplication::mouseButtons() & m_dragButton) {
             move(QCursor::pos() - m_dragOffset);
             return;
         }
@@ -614,19 +617,18 @@ void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
-    if (button != Qt::LeftButton)
-        return;
+    // Any button arms a button, turns a switch and drags the window.
+    m_pressedButton = button;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
     if (m_manualDrag) {
-        m_manualDrag = false;
+        if (button == m_dragButton)
+            m_manualDrag = false;
         return;
     }
-    if (button != Qt::LeftButton)
-        return;
     m_pointer.FormMouseUp(point);
 }
 
