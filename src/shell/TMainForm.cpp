@@ -132,11 +132,12 @@ int TMainForm::FormCreate()
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
             QCoreApplication::applicationFilePath());
-        m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
+        m_standard = new TStandardWindow(*this);
+        m_standard->ReadBookDescription();
+        m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
         m_options = TOptionValues::load(*m_store);
         connectBus();
         installShellServices();
-        m_standard = new TStandardWindow(*this);
         m_standard->EnterAsProcess(start.path, start.helpWindow);
         return -1;
     }

@@ -515,6 +515,15 @@ TEST_P(ViewerTest, PictureAndTextFilesArePagesOfTheirOwn)
     EXPECT_EQ(viewer->historyCount(), 2);
 }
 
+TEST_P(ViewerTest, APicturePageKnowsItsPictureSizeBeforeItIsLaidOut)
+{
+    // The enlarged-picture window is sized from it before anything is painted.
+    THtmlViewer hidden;
+    hidden.setPictureCache(nullptr);
+    hidden.loadFromFile(BookFixture::path("pics/red.png"));
+    EXPECT_EQ(hidden.lastPictureSize(), QSize(40, 30));
+}
+
 TEST_P(ViewerTest, ErrorsOfTheOwnersHandlersDoNotCrossEventDelivery)
 {
     load("pages/links.htm");
