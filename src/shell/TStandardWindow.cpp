@@ -88,10 +88,8 @@ QSize TStandardWindow::SizeForStartPath(const QByteArray& startPath, QSize lastP
     name = TCodePage::lowerCase(name.mid(slash + 1));
     if (name == "scheme.bmp" || name == "scheme_lux.bmp")
         return QSize(780, 550);
-    const QByteArray lower = TCodePage::lowerCase(startPath);
-    for (const char* ext : {".bmp", ".gif", ".jpg", ".jpeg"})
-        if (lower.endsWith(ext) && lastPicture.isValid())
-            return lastPicture + QSize(45, 90);
+    if (isPicture(startPath) && lastPicture.isValid())
+        return lastPicture + QSize(45, 90);
     return current;
 }
 

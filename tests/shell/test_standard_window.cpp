@@ -100,6 +100,7 @@ TEST(StandardWindow, SizeFollowsTheStartPath)
         {"D:\\RUN\\pics\\SCHEME.BMP", QSize(780, 550)},
         {"D:\\RUN\\pics\\scheme_lux.bmp", QSize(780, 550)},
         {"D:\\RUN\\pics\\fig.jpg", QSize(345, 290)},   // the picture plus (45, 90)
+        {"D:\\RUN\\pics\\fig.PNG", QSize(345, 290)},   // the viewer shows PNG pictures too
         {"D:\\RUN\\pages\\a.htm", QSize(500, 400)},    // kept
     };
     for (const Case& c : cases)
