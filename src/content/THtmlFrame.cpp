@@ -40,6 +40,16 @@ namespace discbook {
 
 namespace {
 
+// Shows the viewer's page again; a page that went away stays as it is shown, and the
+// next page shows the change.
+void reloadQuietly(THtmlViewer& viewer)
+{
+    try {
+        viewer.reload();
+    } catch (const EViewerError&) {
+    }
+}
+
 // The screen whose viewer lives in the background panel, beside the contents trees.
 constexpr int kPanelScreen = 1;
 // The text element that shows the page title.
@@ -923,13 +933,15 @@ void THtmlFrame::ApplyDisplaySettings(const RPageDisplay& display)
     for (const QPointer<THtmlViewer>& viewer : m_viewers)
         if (viewer)
             TPageDisplay::Apply(*viewer, display);
-    if (THtmlViewer* viewer = CurrentViewer()) {
-        try {
-            viewer->reload();
-        } catch (const EViewerError&) {
-            // The page went away; the next one shows the settings.
-        }
-    }
+    if (THtmlViewer* viewer = CurrentViewer())
+        reloadQuietly(*viewer);
+}
+
+void THtmlFrame::ReloadPages()
+{
+    for (const QPointer<THtmlViewer>& viewer : m_viewers)
+        if (viewer)
+            reloadQuietly(*viewer);
 }
 
 // ---------------------------------------------------------------- filling

@@ -112,6 +112,8 @@ public:
     const RPageDisplay& DisplaySettings() const { return m_display; }
     // Every viewer takes the settings; the current one reloads its document to show them.
     void ApplyDisplaySettings(const RPageDisplay& display);
+    // Every viewer shows its page again, laid out anew (the set of fonts changed).
+    void ReloadPages();
 
     // ---- filling (contents tree, standard window)
     // On: the current viewer takes its parent's fill area and follows its resizes.

@@ -290,6 +290,11 @@ void TMainForm::createComponents()
 {
     m_statusLine = new TStatusLine(this);
     m_fontInstaller = new TNavFont(TNavFont::DefaultFontsFolder(), this);
+    // Pages laid out before the fonts came name them in vain until they are laid out again.
+    connect(m_fontInstaller, &TNavFont::FontsChanged, this, [this] {
+        if (m_frame)
+            m_frame->ReloadPages();
+    });
     if (!m_ui.texts.empty()) {
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
