@@ -747,12 +747,14 @@ void TMainForm::SetBookCaption(const QByteArray& caption)
 void TMainForm::SetFramed(bool framed)
 {
     const bool visible = isVisible();
+    // Before the flags change: after it the widget has forgotten its outline while the
+    // window system keeps it, and clearing would no longer reach the window.
+    if (framed)
+        clearMask();
     setWindowFlags(framed ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     QPalette background = palette();
     background.setColor(QPalette::Window, framed ? palette().color(QPalette::Button) : QColor(Qt::white));
     setPalette(background);
-    if (framed)
-        clearMask();
     if (visible)
         show();
 }

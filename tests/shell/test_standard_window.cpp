@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "BookFixture.h"
 #include "InstanceMessage.h"
@@ -274,6 +275,7 @@ TEST(StandardWindowFromSkin, BackToTheSkinTheWindowKeepsTheBookTitleAndExitClose
 {
     BookFixture book;
     writeFile(book, QStringLiteral("Struct.txt"), QStringLiteral(
+        "vertexmain=[10,0;230,0;240,10;240,150;230,160;10,160;0,150;0,10]\r\n"
         "close vx=200;vy=30;fn1=b_up.bmp;fn2=b_mv.bmp;fn3=b_dn.bmp;hint=Выход;wav=no\r\n"
         "_screen=fon1.bmp\r\n"
         "_html1 vx=10;vy=60;vw=150;vh=150;fn=one.htm;number=1\r\n"));
@@ -281,8 +283,12 @@ TEST(StandardWindowFromSkin, BackToTheSkinTheWindowKeepsTheBookTitleAndExitClose
     writeFile(book, QStringLiteral("two.htm"), QStringLiteral("<p>Два</p>"));
     book.activate();
     const auto form = skinnedWindow(book);
+    const QRegion outline = form->mask();
+    EXPECT_FALSE(outline.isEmpty());
     form->DispatchCommand("standartwin", "", 0, ekButton, true);
     EXPECT_EQ(form->windowTitle(), kEnlarged);
+    ASSERT_TRUE(form->windowHandle());
+    EXPECT_TRUE(form->windowHandle()->mask().isEmpty()) << "a framed window has no outline";
     ASSERT_TRUE(form->Standard() && form->Standard()->ToolBar());
     QAction* back = nullptr;
     for (QAction* action : form->Standard()->ToolBar()->actions())
@@ -291,6 +297,7 @@ TEST(StandardWindowFromSkin, BackToTheSkinTheWindowKeepsTheBookTitleAndExitClose
     ASSERT_TRUE(back);
     back->trigger();
     EXPECT_EQ(form->windowTitle(), book.title);
+    EXPECT_EQ(form->windowHandle()->mask(), outline);
     form->Frame()->OpenPage(ProcessPaths().programDirectory + "two.htm");
     EXPECT_EQ(form->windowTitle(), book.title) << "a page change in the skin keeps the caption";
     EXPECT_TRUE(form->acceptDrops());
