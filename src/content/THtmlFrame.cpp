@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ResourceStreams.h"
 #include "TBookUrl.h"
@@ -949,8 +950,10 @@ void THtmlFrame::ReloadPages()
 void THtmlFrame::FillWindow()
 {
     THtmlViewer* viewer = CurrentViewer();
-    if (viewer && !viewer->isHidden())
-        SetFillsParent(true);
+    if (!viewer || viewer->isHidden())
+        return;
+    m_beforeFill = {CurrentViewerIndex(), FillsParent(), viewer->geometry()};
+    SetFillsParent(true);
 }
 
 void THtmlFrame::RestorePane()
@@ -958,6 +961,13 @@ void THtmlFrame::RestorePane()
     THtmlViewer* viewer = CurrentViewer();
     if (!viewer || viewer->isHidden() || m_currentPane < 0)
         return;
+    const RLayoutBeforeFill before = std::exchange(m_beforeFill, RLayoutBeforeFill{});
+    if (before.viewer == CurrentViewerIndex()) {
+        SetFillsParent(before.fills);
+        if (!before.fills)
+            viewer->setGeometry(before.geometry);
+        return;
+    }
     SetFillsParent(false);
     QRect rect = PaneRect(m_currentPane);
     QWidget* panel = Panel();
