@@ -198,6 +198,9 @@ void TStandardWindow::createToolBar()
 
 void TStandardWindow::EnterStandardWindow()
 {
+    // Entered once: a second entry would save the framed window's region as the skin's.
+    if (m_active)
+        return;
     if (TPathInputBox* boxes = m_form.PathInput())
         boxes->HidePathBoxes(true);
     m_savedRegion = m_form.mask();

@@ -286,6 +286,7 @@ TEST(StandardWindowFromSkin, BackToTheSkinTheWindowKeepsTheBookTitleAndExitClose
     const QRegion outline = form->mask();
     EXPECT_FALSE(outline.isEmpty());
     form->DispatchCommand("standartwin", "", 0, ekButton, true);
+    form->DispatchCommand("standartwin", "", 0, ekButton, true);  // a second time changes nothing
     EXPECT_EQ(form->windowTitle(), kEnlarged);
     ASSERT_TRUE(form->windowHandle());
     EXPECT_TRUE(form->windowHandle()->mask().isEmpty()) << "a framed window has no outline";
