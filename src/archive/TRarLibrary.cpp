@@ -117,16 +117,16 @@ struct TRarLibrary::TState {
         lastError = QString::fromUtf8(text ? text : what);
     }
 
-    // The volume after the last one is missing: the reader is asked once; 0 means stop.
+    // The volume after the last one found is missing: the callback hears of it once, and
+    // the reading ends there whatever it answers, as there is nothing to go on with.
     int askForVolume()
     {
         if (volumeAsked || chain.missing.isEmpty())
             return rrEndArchive;
         volumeAsked = true;
         lastError = QStringLiteral("missing volume %1").arg(chain.missing);
-        const int answer = changeVolume ? changeVolume(chain.missing, vmAsk) : 0;
-        Q_UNUSED(answer);
-        // There is no volume to go on with, whatever the answer.
+        if (changeVolume)
+            changeVolume(chain.missing, vmAsk);
         return rrOpen;
     }
 

@@ -152,9 +152,13 @@ bool TUnRar::buildListing(RListing& listing, const QString& mainName, QStringLis
     listing.dir = m_tempDirectory + TCodePage::fromUnicode(folderName) + '\\';
     listing.mainPage = listing.dir + TCodePage::fromUnicode(mainName);
     listing.pageKeys = {TArchiveNames::Key(mainName), TArchiveNames::Key(TArchiveListing::BarPageName())};
-    // Another reader of the same archive may have built it already.
-    if (listing.folder->HasFile(mainName))
+    // Another reader of the same archive may have built it already; its pages are kept as
+    // the ones this run made.
+    if (listing.folder->HasFile(mainName)) {
+        for (const QString& page : QDir(listing.folder->NativePath()).entryList({QStringLiteral("as_*.htm")}, QDir::Files))
+            listing.pageKeys.insert(TArchiveNames::Key(page));
         return true;
+    }
 
     const TArchiveListing::RRead read =
         TArchiveListing::Read(listing.archive, [this](const QString& volume, int) { return changeVolume(volume); });

@@ -136,6 +136,14 @@ TEST(TArchiveListingTest, ReadLeavesOutWhatCannotBeUnpackedAndReportsTheEnd)
     EXPECT_EQ(broken.report.endResult, rrBadData);
     EXPECT_TRUE(broken.report.endedInHeader);
     EXPECT_EQ(broken.report.lastName, QStringLiteral("one.txt"));
+
+    // An older solid archive the reader stops in is given up, not shown as a short listing.
+    TEntry solid = File(QStringLiteral("second.txt"), "2");
+    solid.extraFlags = TRar4Writer::fhSolid;
+    ASSERT_TRUE(WriteBytes(archive, TRar4Writer::Archive({File(QStringLiteral("first.txt"), "1"), solid}, TRar4Writer::mhSolid)));
+    const TArchiveListing::RRead stopped = TArchiveListing::Read(archive, {});
+    EXPECT_EQ(stopped.report.endResult, rrSolidArchive);
+    EXPECT_FALSE(stopped.report.readable());
 }
 
 }  // namespace

@@ -238,6 +238,26 @@ TEST_F(TUnRarTest, UnpackingIsBusyLetsEventsRunAndCannotBeReentered)
     EXPECT_EQ(listingFolders().size(), 1);
 }
 
+TEST_F(TUnRarTest, AListingAnotherReaderBuiltIsReusedWithItsPagesKept)
+{
+    const QString data = archive(QStringLiteral("data.rar"), {File(QStringLiteral("a.txt"), "a")});
+    auto firstReader = browser();
+    firstReader->OpenArchiveListing(Dos(data), QByteArray());
+    const QString folder = TDosPathSpace::toNative(firstReader->ListingDir());
+    const QString topPage = QDir(folder).entryList({QStringLiteral("as_0*.htm")}).value(0);
+    ASSERT_FALSE(topPage.isEmpty());
+    const QByteArray topBytes = ReadBytes(folder + "/" + topPage);
+
+    // The archive changes under the listing: an entry now has the top page's name.
+    archive(QStringLiteral("data.rar"), {File(topPage, "planted"), File(QStringLiteral("b.txt"), "b")});
+    auto secondReader = browser();
+    secondReader->OpenArchiveListing(Dos(data), QByteArray());
+    EXPECT_EQ(secondReader->ListingDir(), firstReader->ListingDir());
+    secondReader->ExtractArchive(false, true);
+    EXPECT_EQ(ReadBytes(folder + "/" + topPage), topBytes);
+    EXPECT_EQ(ReadBytes(folder + "/b.txt"), QByteArray("b"));
+}
+
 TEST_F(TUnRarTest, TwoReadersNeverRemoveEachOthersListings)
 {
     const QString data = archive(QStringLiteral("data.rar"), {File(QStringLiteral("a.txt"), "a")});
