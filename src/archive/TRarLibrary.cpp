@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TArchiveNames.h"
-#include "TCrcPipe.h"
+#include "TCrc32.h"
 #include "TConfinedFolder.h"
 #include "TRarVolumes.h"
 
@@ -229,15 +229,12 @@ struct TRarLibrary::TState {
     int copyData(TConfinedFile& file)
     {
         QString error;
-        TCrcPipe crc(header.unpackedSize >= TCrcPipe::kThreadedSize);
+        quint32 crc = 0;
         qint64 written = 0;
-        // Each block is summed while it is written; the reader's block stays valid until then.
         auto put = [&](const char* data, qint64 size) {
-            crc.Add(data, size_t(size));
-            const bool ok = file.write(data, size, &error);
-            crc.Wait();
+            crc = TCrc32::Update(crc, data, size_t(size));
             written += size;
-            return ok;
+            return file.write(data, size, &error);
         };
         for (;;) {
             const void* block = nullptr;
@@ -258,7 +255,7 @@ struct TRarLibrary::TState {
                 return writeFailure(error);
         }
         const RScannedEntry* known = scannedEntry();
-        if (known && known->hasCrc && known->unpackedSize == written && crc.Value() != known->crc) {
+        if (known && known->hasCrc && known->unpackedSize == written && crc != known->crc) {
             lastError = QStringLiteral("checksum error");
             return rrBadData;
         }
