@@ -23,8 +23,8 @@ const char* const kNoDeviceOpen = "No MCI device open";
 
 }  // namespace
 
-TMPlayer::TMPlayer(QWidget* parent, std::unique_ptr<TMediaBackend> backend)
-    : QObject(parent), m_backend(std::move(backend)), m_owner(parent), m_sink(new QVideoSink(this))
+TMPlayer::TMPlayer(QObject* parent, std::unique_ptr<TMediaBackend> backend)
+    : QObject(parent), m_backend(std::move(backend)), m_sink(new QVideoSink(this))
 {
     m_backend->setParent(nullptr);
     connect(m_backend.get(), &TMediaBackend::ended, this, &TMPlayer::onEnded);

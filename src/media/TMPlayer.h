@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "TMediaBackend.h"
+#include "TVideoView.h"
 
 class QVideoFrame;
 class QVideoSink;
@@ -16,7 +17,6 @@ class QWidget;
 
 namespace discbook {
 
-class TVideoView;
 
 enum TMPDeviceTypes {
     dtAutoSelect, dtAVIVideo, dtCDAudio, dtDAT, dtDigitalVideo, dtMMMovie, dtOther, dtOverlay,
@@ -58,8 +58,8 @@ public:
     static constexpr int kTimeFormatMilliseconds = 0;
     static constexpr int kTimeFormatTmsf = 10;
 
-    // parent: the window the device belongs to. backend: its playback engine.
-    explicit TMPlayer(QWidget* parent, std::unique_ptr<TMediaBackend> backend = CreateMediaBackend());
+    // backend: the device's playback engine.
+    explicit TMPlayer(QObject* parent, std::unique_ptr<TMediaBackend> backend = CreateMediaBackend());
     ~TMPlayer() override;
     Q_DISABLE_COPY(TMPlayer)
 
@@ -158,7 +158,6 @@ private:
     void onDisplayDestroyed();
 
     std::unique_ptr<TMediaBackend> m_backend;
-    QWidget* const m_owner;
     QVideoSink* m_sink = nullptr;
     QPointer<TVideoView> m_view;
     QPointer<QWidget> m_display;
