@@ -6,8 +6,21 @@
 
 namespace discbook {
 
+namespace {
+
+// Qt Multimedia picks its backend once, when the first player is made, from this variable;
+// discbook plays through GStreamer unless the environment says otherwise.
+QMediaPlayer* makePlayer(QObject* parent)
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    return new QMediaPlayer(parent);
+}
+
+}  // namespace
+
 TQtMediaBackend::TQtMediaBackend(QObject* parent)
-    : TMediaBackend(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+    : TMediaBackend(parent), m_player(makePlayer(this)), m_output(new QAudioOutput(this))
 {
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,

@@ -8,6 +8,7 @@
 
 #include "TFormKeys.h"
 #include "TInstanceBus.h"
+#include "TMainMedia.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
 #include "components/TProgramLauncher.h"
@@ -43,6 +44,8 @@ void TCommandDispatcher::DispatchCommand(const QByteArray& command, const QByteA
 
 void TCommandDispatcher::exitCommand(int elementIndex, ElementKind elementKind)
 {
+    if (m_form.Media())
+        m_form.Media()->BeforeExit();
     const QByteArray title = ProcessPaths().bookTitle;
     const bool ownTitle = TCodePage::equalsNoCase(title, TCodePage::fromUnicode(m_form.windowTitle()));
     if (elementKind == ekButton)
@@ -165,7 +168,9 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
             m_form.FontInstaller()->InstallFonts();
         break;
     default:
-        // The owner of this command is not part of the window.
+        // The media commands; the owner of any other is not part of the window.
+        if (m_form.Media())
+            m_form.Media()->Execute(row, command, elementKind);
         break;
     }
 }

@@ -85,7 +85,7 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.statusLine = [f] { return f->StatusLine(); };
     host.pathInput = [f] { return f->PathInput(); };
     host.fontInstaller = [f] { return f->FontInstaller(); };
-    host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.playSound = [f](const QByteArray& path) { f->PlaySound(path); };
     host.chooseFont = [f] {
         if (f->Frame())
             TFontForm::Execute(*f->Frame(), f);
