@@ -49,7 +49,9 @@ void TBackgroundMusic::SetMusicOn(bool on)
 bool TBackgroundMusic::openSong(bool fadeIn, qint32 position)
 {
     try {
-        m_player->SetFileName(m_programDirectory + m_songs.value(m_songIndex));
+        // The description's list holds resolved paths; a bare name is the program's.
+        const QByteArray song = m_songs.value(m_songIndex);
+        m_player->SetFileName(song.contains(":\\") ? song : m_programDirectory + song);
         m_player->Open();
         if (position > 0)
             m_player->Seek(position);
