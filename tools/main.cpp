@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "ContainerCommands.h"
+#include "MediaCommand.h"
 #include "ResolveCommand.h"
 #include "StructCommands.h"
 #include "ToolCommand.h"
@@ -60,6 +61,7 @@ const RToolCommand kCommands[] = {
      "in file order, indented by two spaces per depth: \"caption -> link\" (\"-> link\"\n"
      "when the caption is empty).\n",
      &RunTreeCommand, false},
+    {"media", "BOOK_DIR", "list the media a book names and whether they play here", "", &RunMediaCommand, true},
 };
 
 const RToolCommand* findCommand(const QString& name)
