@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -198,6 +199,9 @@ void TOptionsForm::showEvent(QShowEvent* event)
 {
     FormShow();
     QDialog::showEvent(event);
+    // Centred on the screen, not on the window.
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void TOptionsForm::FormShow()
