@@ -248,7 +248,7 @@ std::vector<RMediaFile> DrawMediaFiles()
 {
     std::vector<RMediaFile> files;
     const QImage modelBackdrop = Backdrop(kModelSize);
-    files.push_back({QStringLiteral("intro.avi"), Clip(30, 10, StartClipFrame), QImage()});
+    files.push_back({QStringLiteral("intro.avi"), Clip(40, 10, StartClipFrame), QImage()});
     files.push_back({QStringLiteral("car.avi"),
                      Clip(36, 12, [&](int i, int n) { return ModelFrame(i, n, modelBackdrop); }), QImage()});
     files.push_back({QStringLiteral("3d_bg.bmp"), QByteArray(), modelBackdrop});
