@@ -36,7 +36,10 @@ TBackgroundMusic::TBackgroundMusic(QWidget* parent, QList<QByteArray> songs, QBy
     connect(m_player.get(), &TMPlayer::Notify, this, &TBackgroundMusic::NextSong);
 }
 
-TBackgroundMusic::~TBackgroundMusic() = default;
+TBackgroundMusic::~TBackgroundMusic()
+{
+    m_ticker.Stop();
+}
 
 void TBackgroundMusic::SetMusicOn(bool on)
 {
@@ -86,19 +89,21 @@ void TBackgroundMusic::StopMusic(bool fade)
     m_store.writeInteger(kSongValue, m_songIndex);
     m_store.writeInteger(kPositionValue, m_player->Position());
     if (fade && m_player->Opened()) {
+        // The program waits for silence, but not for ever, and takes no clicks meanwhile.
+        QEventLoop loop;
+        connect(m_fade.get(), &TVolumeFade::fadeOutDone, &loop, &QEventLoop::quit);
         StartFade(false);
         if (m_fade->Running()) {
-            // The program waits for silence, but not for ever, and takes no clicks meanwhile.
-            QEventLoop loop;
-            connect(m_fade.get(), &TVolumeFade::fadeOutDone, &loop, &QEventLoop::quit);
             QTimer::singleShot(kFadeOutWaitMs, &loop, &QEventLoop::quit);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
-            m_fade->Stop();
         }
+        m_ticker.Stop();
+        m_fade->Stop();
         m_player->Close();
         m_fade->RestoreSavedVolume();
         return;
     }
+    m_ticker.Stop();
     if (m_fade->Running()) {
         m_fade->Stop();
         m_fade->RestoreSavedVolume();
@@ -131,7 +136,11 @@ void TBackgroundMusic::ToggleMusic()
 
 void TBackgroundMusic::StartFade(bool fadeIn)
 {
+    // One fade at a time: the running one hands its level over.
+    m_ticker.Stop();
     m_fade->StartFade(fadeIn);
+    if (m_fade->Running())
+        m_ticker.Start(*m_fade);
 }
 
 }  // namespace discbook

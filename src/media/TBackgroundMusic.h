@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "TFadeTicker.h"
 #include "TMediaBackend.h"
 
 class QWidget;
@@ -69,6 +70,7 @@ private:
     TSettingsStore& m_store;
     std::unique_ptr<TMPlayer> m_player;
     std::unique_ptr<TVolumeFade> m_fade;
+    TFadeTicker m_ticker;  // declared after the fade it steps, so it stops first
     std::function<void()> m_beforeStart;
     int m_songIndex = 0;
     qint32 m_songPosition = 0;

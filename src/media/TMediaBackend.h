@@ -32,7 +32,8 @@ public:
     virtual bool hasVideo() const = 0;
     // Where the frames go; null for none.
     virtual void setVideoSink(QVideoSink* sink) = 0;
-    // Linear volume 0…1 of the engine's own output.
+    // Linear volume 0…1 of the engine's own output. The music's fade sets it from its ticker
+    // thread, while nothing else reads or writes it.
     virtual void setVolume(float volume) = 0;
     virtual float volume() const = 0;
 

@@ -13,12 +13,7 @@ quint32 pack(qint32 left, qint32 right)
 
 }  // namespace
 
-TVolumeFade::TVolumeFade(RVolumeControl control, QObject* parent) : QObject(parent), m_control(std::move(control))
-{
-    m_timer.setInterval(1);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &TVolumeFade::onTimer);
-}
+TVolumeFade::TVolumeFade(RVolumeControl control, QObject* parent) : QObject(parent), m_control(std::move(control)) {}
 
 int TVolumeFade::StepAt(qint32 level)
 {
@@ -38,7 +33,6 @@ void TVolumeFade::StartFade(bool fadeIn)
     if (!m_control.hasControl || !m_control.hasControl())
         return;
     const bool wasRunning = Running();
-    m_timer.stop();
     if (!wasRunning) {
         // A fade that was still running would leave its partial volume here.
         const quint32 volume = m_control.read();
@@ -50,14 +44,12 @@ void TVolumeFade::StartFade(bool fadeIn)
     }
     m_fadingIn = fadeIn;
     setLevel(m_level);
-    m_stepsTaken = 0;
-    m_clock.start();
-    m_timer.start();
+    m_running = true;
 }
 
 void TVolumeFade::Stop()
 {
-    m_timer.stop();
+    m_running = false;
 }
 
 void TVolumeFade::RestoreSavedVolume()
@@ -66,19 +58,13 @@ void TVolumeFade::RestoreSavedVolume()
         m_control.write(pack(m_savedLeft, m_savedRight));
 }
 
-void TVolumeFade::onTimer()
-{
-    const qint64 due = m_clock.elapsed() - m_stepsTaken;
-    if (due > 0)
-        Advance(int(qMin<qint64>(due, 1 << 20)));
-}
-
 void TVolumeFade::Advance(int milliseconds)
 {
+    if (!Running())
+        return;
     qint32 shown = m_level;
     for (int i = 0; i < milliseconds; ++i) {
         shown = m_level;
-        ++m_stepsTaken;
         if (!tick())
             return;
     }
@@ -91,7 +77,7 @@ bool TVolumeFade::tick()
     if (m_fadingIn) {
         m_level += step;
         if (m_level >= m_target) {
-            finish();
+            m_running = false;
             RestoreSavedVolume();
             emit fadeInDone();
             return false;
@@ -99,7 +85,7 @@ bool TVolumeFade::tick()
     } else {
         m_level -= step;
         if (m_level <= 0) {
-            finish();
+            m_running = false;
             m_control.write(0);
             emit fadeOutDone();
             return false;
@@ -118,11 +104,6 @@ void TVolumeFade::setLevel(qint32 level)
         m_control.write(pack(follower, level));
     else
         m_control.write(pack(level, follower));
-}
-
-void TVolumeFade::finish()
-{
-    m_timer.stop();
 }
 
 }  // namespace discbook

@@ -1,7 +1,6 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
+#include <atomic>
 #include <functional>
 
 namespace discbook {
@@ -17,9 +16,10 @@ struct RVolumeControl {
 // The fade in and out of the background music: one step per elapsed millisecond, the step
 // growing with the level (3 up to 100, 7 up to 4000, 15 up to 8000, 25 up to 32000, 50
 // above), the louder channel leading and the other following at the saved balance. A
-// full-range fade takes 2489 steps. Steps missed while the machine was busy are made up at
-// the next tick, so a fade ends in time. One fade runs at a time: a new one takes over from
-// the level reached, and the volume to restore is the one read when no fade ran.
+// full-range fade takes 2489 steps. The ramp is stepped by Advance, from a TFadeTicker's
+// thread while it runs (the volume is then written from that thread). One fade runs at a
+// time: a new one takes over from the level reached, and the volume to restore is the one
+// read when no fade ran.
 class TVolumeFade : public QObject {
     Q_OBJECT
 public:
@@ -27,13 +27,12 @@ public:
     Q_DISABLE_COPY(TVolumeFade)
 
     // Starts the ramp up from silence or down from the saved level; nothing without a
-    // volume control.
+    // volume control. Called while no ticker steps this fade.
     void StartFade(bool fadeIn);
     // Ends a running fade where it is.
     void Stop();
-    bool Running() const { return m_timer.isActive(); }
-    // Runs the steps of the given number of milliseconds (the timer's handler does this with
-    // the time since its last run).
+    bool Running() const { return m_running.load(); }
+    // Runs the steps of the given number of milliseconds.
     void Advance(int milliseconds);
     // Puts the volume read at the start of the fade back.
     void RestoreSavedVolume();
@@ -48,22 +47,18 @@ public:
     static int StepAt(qint32 level);
 
 signals:
-    // The fade-in reached the saved volume.
+    // The fade-in reached the saved volume (emitted on the stepping thread).
     void fadeInDone();
-    // The fade-out reached silence.
+    // The fade-out reached silence (emitted on the stepping thread).
     void fadeOutDone();
 
 private:
-    void onTimer();
     // One step; false when the fade has ended.
     bool tick();
     void setLevel(qint32 level);
-    void finish();
 
     RVolumeControl m_control;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_stepsTaken = 0;
+    std::atomic<bool> m_running{false};
     qint32 m_savedLeft = 0;
     qint32 m_savedRight = 0;
     qint32 m_target = 0;
