@@ -214,6 +214,18 @@ void DrawRule(QPainter& painter, qreal y, qreal left, qreal right)
     painter.fillRect(QRectF(left, y, right - left, 2), rule);
 }
 
+// The big title of a menu-like screen, its spaced subtitle and the rule under them.
+void DrawScreenTitle(QPainter& painter, const char* title, qreal titleSize, const char* subtitle, qreal subtitleSize,
+                     qreal spacing)
+{
+    QLinearGradient titleFill(0, 30, 0, 80);
+    titleFill.setColorAt(0, Qt::white);
+    titleFill.setColorAt(1, kCream);
+    DrawShadowedText(painter, QPointF(44, 76), SerifFont(titleSize), QString::fromUtf8(title), titleFill, 150);
+    DrawSpacedText(painter, QPointF(48, 106), SansFont(subtitleSize, false), spacing, QString::fromUtf8(subtitle), kOrangeLight);
+    DrawRule(painter, 120, 44, 716);
+}
+
 QImage DrawMenuScreen()
 {
     QImage image(kWindowSize, QImage::Format_ARGB32_Premultiplied);
@@ -222,13 +234,7 @@ QImage DrawMenuScreen()
     painter.setRenderHint(QPainter::TextAntialiasing);
     DrawWindowBody(painter);
     DrawWarmGlow(painter, QPointF(560, 230), 330, 46);
-
-    QLinearGradient titleFill(0, 30, 0, 80);
-    titleFill.setColorAt(0, Qt::white);
-    titleFill.setColorAt(1, kCream);
-    DrawShadowedText(painter, QPointF(44, 76), SerifFont(46), QString::fromUtf8("Велосипед"), titleFill, 150);
-    DrawSpacedText(painter, QPointF(48, 106), SansFont(20, false), 3, QString::fromUtf8("уход и ремонт"), kOrangeLight);
-    DrawRule(painter, 120, 44, 716);
+    DrawScreenTitle(painter, "Велосипед", 46, "уход и ремонт", 20, 3);
 
     DrawGlassPanel(painter, QRectF(32, 136, 304, 374), 16);
     DrawSpacedText(painter, QPointF(52, 157), SansFont(11, true), 2, QString::fromUtf8("РАЗДЕЛЫ КНИГИ"), WithAlpha(kCream, 200));
@@ -256,12 +262,7 @@ QImage DrawLessonsScreen()
     painter.setRenderHint(QPainter::TextAntialiasing);
     DrawWindowBody(painter);
     DrawWarmGlow(painter, QPointF(210, 260), 260, 40);
-    QLinearGradient titleFill(0, 30, 0, 80);
-    titleFill.setColorAt(0, Qt::white);
-    titleFill.setColorAt(1, kCream);
-    DrawShadowedText(painter, QPointF(44, 76), SerifFont(40), QString::fromUtf8("Видеоуроки"), titleFill, 150);
-    DrawSpacedText(painter, QPointF(48, 106), SansFont(16, false), 2, QString::fromUtf8("смотрите и повторяйте"), kOrangeLight);
-    DrawRule(painter, 120, 44, 716);
+    DrawScreenTitle(painter, "Видеоуроки", 40, "смотрите и повторяйте", 16, 2);
     DrawGlassPanel(painter, QRectF(kClipWindow.adjusted(-8, -8, 8, 140)), 14);
     DrawGlassPanel(painter, QRectF(kLessonPane.adjusted(-6, -6, 6, 6)), 12);
     DrawWindowRim(painter);

@@ -1,9 +1,9 @@
 #include "TSound.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include "TBackgroundMusic.h"
+#include "TBusyCursor.h"
 #include "TCodecDiagnosis.h"
 #include "TColorWinControl.h"
 #include "components/TBookColor.h"
@@ -14,14 +14,6 @@ namespace discbook {
 namespace {
 
 constexpr qint32 kStepMs = 10000;
-
-// The hourglass for as long as the object lives.
-struct RBusyCursor {
-    RBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    RBusyCursor(const RBusyCursor&) = delete;
-    RBusyCursor& operator=(const RBusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -67,7 +59,7 @@ void TSound::PlayMedia(const QByteArray& name, const QByteArray& page, int kind)
         m_endAction = kind;
     }
     musicOffFor(kind);
-    RBusyCursor busy;
+    TBusyCursor busy;
     SetFileName(name);
     try {
         if (isClip(name))
@@ -113,7 +105,7 @@ void TSound::bringMusicBack()
     m_endAction = eaNothing;
     if (!m_music)
         return;
-    RBusyCursor busy;
+    TBusyCursor busy;
     m_music->SetMusicOn(true);
     m_music->StartMusic();
 }

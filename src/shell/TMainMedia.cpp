@@ -1,6 +1,5 @@
 #include "TMainMedia.h"
 
-#include <QGuiApplication>
 
 #include "TMainForm.h"
 #include "content/THtmlFrame.h"
@@ -8,6 +7,7 @@
 #include "foundation/ConfigReaders.h"
 #include "foundation/TProcessPaths.h"
 #include "media/TBackgroundMusic.h"
+#include "media/TBusyCursor.h"
 #include "media/TCodecDiagnosis.h"
 #include "media/TMyAviPlayer.h"
 #include "media/TSlideImage.h"
@@ -32,13 +32,6 @@ bool anyButtonSound(const RInterface& ui)
     return false;
 }
 
-// The hourglass for as long as the object lives.
-struct RBusyCursor {
-    RBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    RBusyCursor(const RBusyCursor&) = delete;
-    RBusyCursor& operator=(const RBusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -136,7 +129,7 @@ void TMainMedia::afterShown()
 {
     if (!m_form.Options().bgSound || !m_music)
         return;
-    RBusyCursor busy;
+    TBusyCursor busy;
     m_music->StartMusic();
 }
 
