@@ -147,12 +147,13 @@ void firstFrame(const QTemporaryDir& dir)
 
 void knownFailure(const QTemporaryDir& dir)
 {
+    QByteArray oddClip = WriteMjpegAvi({QImage(16, 16, QImage::Format_RGB32)}, 10);
+    oddClip.replace("MJPG", "ZZZZ");
     struct Case {
         const char* what;
         QByteArray file;
     } cases[] = {
-        {"a damaged AVI (the engine fails)", writeFile(dir.filePath(QStringLiteral("broken.avi")),
-                                                       QByteArray("RIFF\x10\0\0\0AVI LIST\0\0\0\0", 20))},
+        {"an AVI no decoder takes (the engine fails)", writeFile(dir.filePath(QStringLiteral("odd.avi")), oddClip)},
         {"a file of no known kind (296)", writeFile(dir.filePath(QStringLiteral("text.mpg")), "plain text")},
         {"a missing file (275)", TDosPathSpace::fromNative(dir.filePath(QStringLiteral("absent.avi")))},
     };

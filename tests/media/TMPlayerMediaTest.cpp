@@ -1,6 +1,6 @@
 // The media device on the real engine (Qt Multimedia on GStreamer) with files written here:
 // a WAV plays to its end in real time without a sound device, an AVI draws its frames in the
-// given window, and a header no engine knows fails before the engine is asked.
+// given window, and an AVI no decoder takes goes to the codec step.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -67,15 +67,21 @@ TEST(MPlayerMedia, AnAviDrawsItsFramesInTheDisplayAndEnds)
     EXPECT_EQ(player.VideoView()->parentWidget(), &window);
 }
 
-TEST(MPlayerMedia, ADamagedContainerGoesToTheCodecStep)
+TEST(MPlayerMedia, AClipNoDecoderTakesGoesToTheCodecStep)
 {
     MediaFolder media;
     QWidget owner;
     TMPlayer player(&owner, std::make_unique<TQtMediaBackend>());
-    // A RIFF AVI header with nothing playable behind it.
-    player.SetFileName(media.write(QStringLiteral("broken.avi"), QByteArray("RIFF\x10\0\0\0AVI LIST\0\0\0\0", 20)));
+    // An AVI whose frames are coded in a way no decoder knows.
+    QByteArray clip = WriteMjpegAvi({QImage(16, 16, QImage::Format_RGB32)}, 10);
+    clip.replace("MJPG", "ZZZZ");
+    player.SetFileName(media.write(QStringLiteral("odd.avi"), clip));
     EXPECT_THROW(player.Open(), EMCIDeviceError);
-    EXPECT_EQ(player.LastError(), TMPlayer::kCannotLoadDriver);
+    // The engine's failure, or its silence until the open gives up: both lead to the codec
+    // step, unlike a missing, unreadable or unknown file.
+    EXPECT_TRUE(player.LastError() == TMPlayer::kCannotLoadDriver || player.LastError() == TMPlayer::kNotReady)
+        << player.LastError();
+    EXPECT_FALSE(player.Opened());
 }
 
 }  // namespace

@@ -151,16 +151,22 @@ void forEachChunk(const QByteArray& b, qint64 from, qint64 to, Visit visit)
     }
 }
 
-void inspectWave(const QByteArray& b, RMediaHeader& header)
+// False when the file has no format chunk: no WAV file then.
+bool inspectWave(const QByteArray& b, RMediaHeader& header)
 {
     header.needs.append(need(ERole::Demuxer, "audio/x-wav", QStringLiteral("WAV container")));
+    bool format = false;
     forEachChunk(b, 12, b.size(), [&](const QByteArray& id, qint64 data, qint64) {
-        if (id == "fmt ")
+        if (id == "fmt ") {
             addAudioFormat(header, le16(b, data));
+            format = true;
+        }
     });
+    return format;
 }
 
-void inspectAviStream(const QByteArray& b, qint64 from, qint64 to, RMediaHeader& header)
+// False when the stream list declares no stream.
+bool inspectAviStream(const QByteArray& b, qint64 from, qint64 to, RMediaHeader& header)
 {
     QByteArray type;
     forEachChunk(b, from, to, [&](const QByteArray& id, qint64 data, qint64) {
@@ -176,11 +182,14 @@ void inspectAviStream(const QByteArray& b, qint64 from, qint64 to, RMediaHeader&
             addAudioFormat(header, le16(b, data));
         }
     });
+    return !type.isEmpty();
 }
 
-void inspectAvi(const QByteArray& b, RMediaHeader& header)
+// False when the header list declares no stream: no AVI file then.
+bool inspectAvi(const QByteArray& b, RMediaHeader& header)
 {
     header.needs.append(need(ERole::Demuxer, "video/x-msvideo", QStringLiteral("AVI container")));
+    bool streams = false;
     forEachChunk(b, 12, b.size(), [&](const QByteArray& id, qint64 data, qint64 size) {
         if (id != "LIST" || b.mid(data, 4) != "hdrl")
             return;
@@ -191,10 +200,11 @@ void inspectAvi(const QByteArray& b, RMediaHeader& header)
                 if (width > 0 && height > 0)
                     header.videoSize = QSize(width, height);
             } else if (inner == "LIST" && b.mid(innerData, 4) == "strl") {
-                inspectAviStream(b, innerData + 4, innerData + innerSize, header);
+                streams = inspectAviStream(b, innerData + 4, innerData + innerSize, header) || streams;
             }
         });
     });
+    return streams;
 }
 
 void inspectMidi(RMediaHeader& header, bool riff)
@@ -336,10 +346,13 @@ RMediaHeader TMediaHeader::Inspect(const QByteArray& head)
     header.container = containerOf(head);
     switch (header.container) {
     case EContainer::Wave:
-        inspectWave(head, header);
+        // A RIFF file without the chunks of its form is no medium of that kind.
+        if (!inspectWave(head, header))
+            return RMediaHeader();
         break;
     case EContainer::Avi:
-        inspectAvi(head, header);
+        if (!inspectAvi(head, header))
+            return RMediaHeader();
         break;
     case EContainer::Midi:
     case EContainer::RiffMidi:
