@@ -4,6 +4,8 @@
 
 #include "../../demo/art/ArtSound.h"
 #include "../../demo/art/MediaWriters.h"
+#include "MediaFixtures.h"
+#include "media/TCodecDiagnosis.h"
 #include "media/probe/TDecoderRegistry.h"
 #include "media/probe/TMediaHeader.h"
 
@@ -125,6 +127,18 @@ TEST(DecoderRegistry, TellsWhatIsInstalledAndWhichPackageAddsTheRest)
     };
     for (const auto& [caps, package] : packages)
         EXPECT_EQ(TDecoderRegistry::PackageFor(caps), QString::fromLatin1(package)) << caps;
+}
+
+TEST(CodecDiagnosis, NamesTheDecodersAClipLacks)
+{
+    test::MediaFolder media;
+    QByteArray odd = WriteMjpegAvi({QImage(8, 8, QImage::Format_RGB32)}, 10);
+    odd.replace("MJPG", "ZZZZ");
+    const QList<RNeedCheck> missing = TCodecDiagnosis::InstallMpegDriver(media.write(QStringLiteral("odd.avi"), odd));
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_EQ(missing[0].need.what, QStringLiteral("video coded as \"ZZZZ\""));
+    EXPECT_TRUE(TCodecDiagnosis::InstallMpegDriver(media.avi(QStringLiteral("fine.avi"), QSize(8, 8), 1, 10)).isEmpty());
+    EXPECT_TRUE(TCodecDiagnosis::InstallMpegDriver(media.dosPath(QStringLiteral("absent.avi"))).isEmpty());
 }
 
 }  // namespace
