@@ -65,10 +65,10 @@ bool TMPlayer::defaultNotifyFlag()
     return notify;
 }
 
-quint32 TMPlayer::fail(quint32 code)
+quint32 TMPlayer::succeed()
 {
-    m_lastError = code;
-    return code;
+    m_lastError = kNoError;
+    return kNoError;
 }
 
 void TMPlayer::post(NotifyResult result)
@@ -159,9 +159,10 @@ void TMPlayer::Open()
     m_stepFrames = Length() / 10;
     readCapabilities(headerHasVideo, headerSize);
     if (m_hasVideo) {
+        // A picture the header did not announce still needs somewhere to go.
+        if (!headerHasVideo)
+            m_backend->setVideoSink(m_sink);
         SetDisplay(m_display);
-        const QRect placed = GetDisplayRect();
-        m_natural = placed.size();
     }
     if (m_deviceType == dtCDAudio || m_deviceType == dtVideodisc)
         SetTimeFormat(kTimeFormatTmsf);
@@ -241,7 +242,7 @@ quint32 TMPlayer::Stop()
     m_mode = MediaMode::Stopped;
     if (notify)
         post(NotifyResult::Successful);
-    return fail(kNoError);
+    return succeed();
 }
 
 quint32 TMPlayer::PauseOnly()
@@ -254,7 +255,7 @@ quint32 TMPlayer::PauseOnly()
     }
     if (notify)
         post(NotifyResult::Successful);
-    return fail(kNoError);
+    return succeed();
 }
 
 quint32 TMPlayer::Resume()
@@ -270,7 +271,7 @@ quint32 TMPlayer::Resume()
     }
     m_backend->play();
     m_mode = MediaMode::Playing;
-    return fail(kNoError);
+    return succeed();
 }
 
 quint32 TMPlayer::Pause()
@@ -280,7 +281,7 @@ quint32 TMPlayer::Pause()
         return PauseOnly();
     if (m_mode == MediaMode::Paused)
         return Resume();
-    return fail(kNoError);
+    return succeed();
 }
 
 quint32 TMPlayer::Seek(qint32 position)
@@ -297,7 +298,7 @@ quint32 TMPlayer::Seek(qint32 position)
     m_ended = length > 0 && position >= length;
     if (notify)
         post(NotifyResult::Successful);
-    return fail(kNoError);
+    return succeed();
 }
 
 quint32 TMPlayer::Rewind()

@@ -144,7 +144,8 @@ private:
     // unless the armed value is false. Both disarm.
     bool waitNotifyFlag();
     bool defaultNotifyFlag();
-    quint32 fail(quint32 code);
+    // A command done: LastError 0.
+    quint32 succeed();
     void post(NotifyResult result);
     void deliver(NotifyResult result, quint32 openTag);
     void supersedePending(NotifyResult result);
