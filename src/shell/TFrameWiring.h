@@ -1,6 +1,7 @@
 #pragma once
 #include "content/RFrameHost.h"
 #include "content/TFavorites.h"
+#include "printing/RPreviewHost.h"
 #include "widgets/TPopupController.h"
 #include "widgets/TTreeList.h"
 
@@ -16,6 +17,8 @@ public:
     static RTreeHost treeHost(TMainForm& form);
     static RPopupHost popupHost(TMainForm& form);
     static RFavoriteHost favoriteHost(TMainForm& form, TControlPopupWindow& popups);
+    // The print preview's printer messages (the book's message dialog) and help topic.
+    static RPreviewHost previewHost(TMainForm& form);
     // InstanceMessage code 3 to the enlarged-picture windows: true when one shows page (it
     // is then raised).
     static bool askPictureWindows(TMainForm& form, const QByteArray& page);
