@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -106,6 +107,9 @@ bool TPreviewForm::Execute(QWidget* parent, THtmlViewer& viewer, bool picturePag
     TPreviewForm form(parent, viewer, picturePage, pictureWidth, pictureHeight, std::move(host));
     if (form.Failed())
         return false;
+    // Maximized; the whole work area also where no window manager maximizes.
+    if (const QScreen* screen = form.screen())
+        form.setGeometry(screen->availableGeometry());
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
     return true;
@@ -644,8 +648,11 @@ void TPreviewForm::SheetMoved(Qt::MouseButtons buttons, const QPoint& position)
         SetSheetCursors(m_tool == tHand ? TPreviewGlyphs::cHandOpen : TPreviewGlyphs::cZoom);
 }
 
+// The zoom tools keep their + or - cursor until the pointer moves on.
 void TPreviewForm::SheetReleased()
 {
+    if (!m_dragging)
+        return;
     m_dragging = false;
     SetSheetCursors(m_tool == tHand ? TPreviewGlyphs::cHandOpen : TPreviewGlyphs::cZoom);
 }

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 #include "TCodePage.h"
 #include "TDosPathSpace.h"
 #include "TPackedContainer.h"
+#include "TPrnStatusForm.h"
 
 namespace discbook::test {
 
@@ -86,6 +90,7 @@ PrintTestBook::PrintTestBook(int longLines)
     writePicture(nativePath("wide.png"), QSize(1500, 800));
     writePicture(nativePath("tall.png"), QSize(400, 1500));
     writePicture(nativePath("small.png"), QSize(300, 200));
+    writePicture(nativePath("fits.png"), QSize(400, 970));
     Container().close();
     TDosPathSpace::setDiscFolder(m_dir.path());
 }
@@ -150,6 +155,44 @@ bool hasColour(const QImage& image, const QColor& colour)
         }
     }
     return false;
+}
+
+TNextJob::TNextJob(std::function<void(TPrnStatusForm&)> action)
+{
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<TPrnStatusForm*>(window);
+            if (form && form->isVisible()) {
+                m_timer.stop();
+                m_ran = true;
+                action(*form);
+                return;
+            }
+        }
+    });
+    m_timer.start();
+}
+
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &press);
+}
+
+void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, const QPoint& at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+int darkPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return count;
 }
 
 void settle()

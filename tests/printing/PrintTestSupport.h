@@ -1,11 +1,14 @@
 #pragma once
 #include <QByteArray>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "TPageRecorder.h"
@@ -13,6 +16,7 @@
 
 namespace discbook {
 class THtmlViewer;
+class TPrnStatusForm;
 }
 
 namespace discbook::test {
@@ -44,7 +48,8 @@ RPrinterGeometry letterAt600(bool landscape);
 
 // A small book on a temporary disc: RUN\long.htm (lines "Строка 1" … "Строка N", each its
 // own paragraph, and a table whose rows are coloured), RUN\one.htm (one short line),
-// RUN\wide.png (1500 × 800), RUN\tall.png (400 × 1500), RUN\small.png (300 × 200).
+// RUN\wide.png (1500 × 800), RUN\tall.png (400 × 1500), RUN\small.png (300 × 200),
+// RUN\fits.png (400 × 970: just the height of an A4 sheet between its margins).
 class PrintTestBook {
 public:
     explicit PrintTestBook(int longLines = 400);
@@ -71,7 +76,27 @@ int pdfPageCount(const QString& pdf);
 QImage renderPage(const TPageRecorder& recorder, int index, double zoom = 1.0);
 // Whether some pixel of the image has the colour (within a small tolerance).
 bool hasColour(const QImage& image, const QColor& colour);
+// How many pixels are darker than mid grey (text on a sheet).
+int darkPixels(const QImage& image);
 // Settles deferred deletions and pending events.
 void settle();
+
+// Runs an action on the progress window of the next job once it is on screen, e.g. a key
+// that cancels it. Stops looking when it ran or when this object goes.
+class TNextJob {
+public:
+    explicit TNextJob(std::function<void(TPrnStatusForm& form)> action);
+    bool ran() const { return m_ran; }
+
+private:
+    QTimer m_timer;
+    bool m_ran = false;
+};
+
+// A key press as the keyboard sends it, auto-repeated or not.
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);
+// A mouse event on a widget at a point.
+void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, const QPoint& at,
+           Qt::MouseButtons buttons = Qt::NoButton);
 
 }  // namespace discbook::test

@@ -1,0 +1,117 @@
+#include "PrintCommand.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "ToolCommand.h"
+#include "content/EViewerError.h"
+#include "content/THtmlFrame.h"
+#include "content/TPrintFrameViewer.h"
+#include "foundation/ConfigReaders.h"
+#include "foundation/TCodePage.h"
+#include "printing/EPrintError.h"
+#include "printing/THtmlPrinter.h"
+#include "printing/TPageRecorder.h"
+#include "printing/TSystemPrinter.h"
+
+namespace discbook {
+
+namespace {
+
+// The print zoom's limits in the preview.
+constexpr int kMinPercent = 5;
+constexpr int kMaxPercent = 300;
+
+int percentOption(const RToolArgs& parsed)
+{
+    const QString text = parsed.values.value(QStringLiteral("--scale"), QStringLiteral("100"));
+    bool ok = false;
+    const int percent = text.toInt(&ok);
+    if (!ok || percent < kMinPercent || percent > kMaxPercent)
+        throw EToolError(QStringLiteral("--scale takes a whole percentage from %1 to %2, not %3")
+                             .arg(kMinPercent)
+                             .arg(kMaxPercent)
+                             .arg(text));
+    return percent;
+}
+
+// "FIRST-LAST", counted from 1; an empty option is every page.
+QPair<int, int> pageRange(const RToolArgs& parsed, int pageCount)
+{
+    if (!parsed.values.contains(QStringLiteral("--pages")))
+        return {1, pageCount};
+    const QString text = parsed.values.value(QStringLiteral("--pages"));
+    static const QRegularExpression form(QStringLiteral("^(\\d+)-(\\d+)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    const int first = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int last = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (first < 1 || last < first)
+        throw EToolError(QStringLiteral("--pages takes FIRST-LAST, counted from 1, not %1").arg(text));
+    if (first > pageCount)
+        throw EToolError(QStringLiteral("the page has %1 printed pages, none from %2 on").arg(pageCount).arg(first));
+    return {first, qMin(last, pageCount)};
+}
+
+bool isPicturePage(const QByteArray& path)
+{
+    const QByteArray lower = TCodePage::lowerCase(path);
+    for (const char* extension : {".bmp", ".gif", ".jpg", ".jpeg"}) {
+        if (lower.endsWith(extension))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunPrintCommand(const QStringList& args)
+{
+    const RToolArgs parsed =
+        RToolArgs::parse(args, {QStringLiteral("--scale"), QStringLiteral("--pages")},
+                         {QStringLiteral("--landscape"), QStringLiteral("--no-numbers"), QStringLiteral("--no-background")});
+    parsed.expectCount(3, "print");
+    OpenBookFolder(parsed.positional[0]);
+    const QByteArray page = ResolveConfigPath(BookTextFromArgument(parsed.positional[1]).replace('/', '\\'));
+    const QString output = QFileInfo(parsed.positional[2]).absoluteFilePath();
+    const int percent = percentOption(parsed);
+
+    TPrintFrameViewer viewer;
+    viewer.setPrintHeader(&THtmlFrame::PageHeader);
+    try {
+        viewer.loadFromFile(page);
+    } catch (const EViewerError& error) {
+        throw EToolError(QString::fromUtf8(error.what()));
+    }
+    viewer.setPrintBackground(!parsed.flags.contains(QStringLiteral("--no-background")));
+    TPageRecorder recorder(TSystemPrinter::PdfFile(output), nullptr);
+    recorder.SetPrintPageNumbers(!parsed.flags.contains(QStringLiteral("--no-numbers")));
+    THtmlPrinter printer(viewer);
+    try {
+        float scale = percent / 100.0f;
+        const bool fitted = isPicturePage(page) && !parsed.values.contains(QStringLiteral("--scale"))
+                            && !parsed.flags.contains(QStringLiteral("--landscape"));
+        if (fitted)
+            scale = float(recorder.FitPicture(viewer.lastPictureSize(), THtmlPrinter::kLayoutPpi));
+        else
+            recorder.SetLandscape(parsed.flags.contains(QStringLiteral("--landscape")));
+        int pages = printer.PrintPreview(recorder, scale);
+        if (fitted) {
+            scale = printer.ShrinkToOnePage(recorder, scale);
+            pages = recorder.PageCount();
+        }
+        const QPair<int, int> range = pageRange(parsed, pages);
+        printer.Print(recorder, range.first, range.second, scale);
+        WriteStandardOutput(QStringLiteral("printed %1 of %2 pages at %3%%4 to %5\n")
+                                .arg(range.second - range.first + 1)
+                                .arg(pages)
+                                .arg(qRound(scale * 100))
+                                .arg(recorder.Landscape() ? QStringLiteral(", landscape") : QString())
+                                .arg(output)
+                                .toUtf8());
+    } catch (const EPrintError& error) {
+        throw EToolError(QStringLiteral("cannot print to %1: %2").arg(output, QString::fromUtf8(error.what())));
+    }
+    return 0;
+}
+
+}  // namespace discbook
