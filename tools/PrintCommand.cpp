@@ -90,8 +90,11 @@ int RunPrintCommand(const QStringList& args)
         float scale = percent / 100.0f;
         const bool fitted = isPicturePage(page) && !parsed.values.contains(QStringLiteral("--scale"))
                             && !parsed.flags.contains(QStringLiteral("--landscape"));
-        if (fitted)
+        if (fitted) {
+            // The hidden viewer reads its picture when the page is first laid out.
+            printer.CountPages(recorder, scale);
             scale = float(recorder.FitPicture(viewer.lastPictureSize(), THtmlPrinter::kLayoutPpi));
+        }
         else
             recorder.SetLandscape(parsed.flags.contains(QStringLiteral("--landscape")));
         int pages = printer.PrintPreview(recorder, scale);

@@ -88,6 +88,7 @@ PrintTestBook::PrintTestBook(int longLines)
     writeFile(nativePath("one.htm"),
               TCodePage::fromUnicode(QStringLiteral("<html><body><p>Одна строка</p></body></html>")));
     writePicture(nativePath("wide.png"), QSize(1500, 800));
+    writePicture(nativePath("wide.jpg"), QSize(1500, 800));
     writePicture(nativePath("tall.png"), QSize(400, 1500));
     writePicture(nativePath("small.png"), QSize(300, 200));
     writePicture(nativePath("fits.png"), QSize(400, 970));

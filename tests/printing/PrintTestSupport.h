@@ -48,7 +48,7 @@ RPrinterGeometry letterAt600(bool landscape);
 
 // A small book on a temporary disc: RUN\long.htm (lines "Строка 1" … "Строка N", each its
 // own paragraph, and a table whose rows are coloured), RUN\one.htm (one short line),
-// RUN\wide.png (1500 × 800), RUN\tall.png (400 × 1500), RUN\small.png (300 × 200),
+// RUN\wide.png and RUN\wide.jpg (1500 × 800), RUN\tall.png (400 × 1500), RUN\small.png (300 × 200),
 // RUN\fits.png (400 × 970: just the height of an A4 sheet between its margins).
 class PrintTestBook {
 public:
