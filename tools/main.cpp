@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ContainerCommands.h"
+#include "foundation/TDiagnostics.h"
 #ifdef DISCBOOK_TOOL_PRINT
 #include "PrintCommand.h"
 #endif
@@ -185,6 +186,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "print") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Standard error carries the command's one line; Qt's own notes only when debugging.
+        if (!TDiagnostics::debugEnabled())
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         return std::make_unique<QApplication>(argc, argv);
     }
 #endif

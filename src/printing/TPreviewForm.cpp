@@ -558,7 +558,9 @@ void TPreviewForm::SetCaptionsShown(bool shown)
     if (shown)
         m_orientationBut->setFixedWidth(125);
     setMinimumSize(shown ? QSize(300, 600) : QSize(250, 300));
+    // The tool bar takes its new rows now, so the sheets fit what it leaves.
     m_toolbar->layout()->invalidate();
+    layout()->activate();
     LayoutSheets();
 }
 
@@ -790,12 +792,15 @@ bool TPreviewForm::HandleKey(const QKeyEvent& key)
     return true;
 }
 
-// The form sees its keys before its controls do; the open zoom list keeps its own.
+// The form sees its keys before its controls do; the open zoom list keeps its own. A click
+// on the panel around the sheets takes the focus away from the zoom box.
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == this && isVisible() && !IsBusy())
         return HandleKey(*static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::MouseButtonPress && watched == m_containPanel && m_zoomBox->hasFocus())
+        m_scrollBox->setFocus();
     return QDialog::eventFilter(watched, event);
 }
 

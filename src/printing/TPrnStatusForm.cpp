@@ -172,12 +172,12 @@ bool TPrnStatusForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The window may go at once (the program may be quitting); the job ends by itself, as
+// cancelled, at its next page.
 void TPrnStatusForm::closeEvent(QCloseEvent* event)
 {
     Cancel();
-    // The job ends by itself, as cancelled, at its next page.
-    if (m_running)
-        event->ignore();
+    event->accept();
 }
 
 void TPrnStatusForm::reject()

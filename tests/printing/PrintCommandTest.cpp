@@ -2,10 +2,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../tool/test_container_tool_support.h"
 #include "PrintTestSupport.h"
 
 namespace discbook::test {
 namespace {
+
+using tooltest::expectOneLineFailure;
 
 struct RRun {
     int exitCode = -1;
@@ -15,22 +18,14 @@ struct RRun {
 
 class PrintCommand : public ::testing::Test {
 protected:
+    tooltest::RToolRun runRaw(const QStringList& args)
+    {
+        return tooltest::runTool(QStringList{QStringLiteral("print"), book.folder() + QStringLiteral("/RUN")} + args);
+    }
     RRun run(const QStringList& args)
     {
-        QProcess tool;
-        tool.start(QStringLiteral(DISCBOOK_BINARY_DIR "/discbook-tool"),
-                   QStringList{QStringLiteral("print"), book.folder() + QStringLiteral("/RUN")} + args);
-        RRun result;
-        if (!tool.waitForFinished(60000)) {
-            tool.kill();
-            tool.waitForFinished();
-            ADD_FAILURE() << "discbook-tool print did not finish";
-            return result;
-        }
-        result.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-        result.out = QString::fromUtf8(tool.readAllStandardOutput());
-        result.err = QString::fromUtf8(tool.readAllStandardError());
-        return result;
+        const tooltest::RToolRun raw = runRaw(args);
+        return {raw.exitCode, QString::fromUtf8(raw.out), QString::fromUtf8(raw.err)};
     }
     QString pdf(const char* name) const { return out.filePath(QString::fromLatin1(name)); }
     static QString pageSize(const QString& file)
@@ -107,14 +102,8 @@ TEST_F(PrintCommand, ErrorsAreOneLineAndStatusOne)
         {QStringLiteral("long.htm"), target, QStringLiteral("--colour")},
         {QStringLiteral("long.htm")},
     };
-    for (const QStringList& args : cases) {
-        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        const RRun failed = run(args);
-        EXPECT_EQ(failed.exitCode, 1);
-        EXPECT_TRUE(failed.out.isEmpty());
-        const QStringList lines = failed.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("discbook-tool:"));
-        EXPECT_EQ(lines.size(), 1) << failed.err.toStdString();
-    }
+    for (const QStringList& args : cases)
+        expectOneLineFailure(runRaw(args), args.join(QLatin1Char(' ')));
 }
 
 }  // namespace

@@ -120,15 +120,28 @@ TEST_F(PrnStatusForm, TheCancelButtonAndClosingTheWindowCancel)
 
 TEST_F(PrnStatusForm, QuittingDuringTheJobEndsItAsCancelled)
 {
-    TNextJob quit([](TPrnStatusForm&) { QCoreApplication::exit(0); });
-    TPrnStatusForm form;
-    EXPECT_TRUE(form.FormatPages(printer, *recorder, 0.5f));
-    EXPECT_EQ(recorder->PageCount(), pages);
-    EXPECT_FALSE(IsBusy());
-    // Telling the program to quit stays in force for every loop started later; a run of
-    // the main loop that ends at once takes it back for the tests that follow.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    // The program's main loop runs the job, and the program is told to quit meanwhile:
+    // through quit, which closes the windows first, or exit, which only ends the loops.
+    const std::pair<const char*, void (*)()> ways[] = {
+        {"quit", [] { QCoreApplication::quit(); }},
+        {"exit", [] { QCoreApplication::exit(0); }},
+    };
+    for (const auto& [name, quitting] : ways) {
+        SCOPED_TRACE(name);
+        bool cancelled = false;
+        bool busyAfter = true;
+        QTimer::singleShot(0, qApp, [&, quitting = quitting] {
+            TNextJob quit([quitting](TPrnStatusForm&) { quitting(); });
+            TPrnStatusForm form;
+            cancelled = form.FormatPages(printer, *recorder, 0.5f);
+            busyAfter = IsBusy();
+            EXPECT_TRUE(quit.ran());
+        });
+        QCoreApplication::exec();
+        EXPECT_TRUE(cancelled);
+        EXPECT_FALSE(busyAfter);
+        EXPECT_EQ(recorder->PageCount(), pages);
+    }
 }
 
 TEST_F(PrnStatusForm, AFailedJobReportsItsErrorAfterTheLoopEnds)
