@@ -12,6 +12,7 @@ packages=(
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   poppler-utils  # pdfinfo/pdftotext: the printing tests read back the PDFs they print
+  fontconfig  # fc-cache: installed fonts are seen by other programs at once
 )
 
 missing=()
