@@ -6,9 +6,9 @@
 #include "ToolCommand.h"
 #include "content/EViewerError.h"
 #include "content/THtmlFrame.h"
+#include "content/THtmlViewer.h"
 #include "content/TPrintFrameViewer.h"
 #include "foundation/ConfigReaders.h"
-#include "foundation/TCodePage.h"
 #include "printing/EPrintError.h"
 #include "printing/THtmlPrinter.h"
 #include "printing/TPageRecorder.h"
@@ -52,14 +52,22 @@ QPair<int, int> pageRange(const RToolArgs& parsed, int pageCount)
     return {first, qMin(last, pageCount)};
 }
 
-bool isPicturePage(const QByteArray& path)
+// Records the pages at the scale asked for, or, for a picture page without a scale or
+// orientation given, fitted to one sheet as the preview fits it; the scale used.
+float recordPages(THtmlPrinter& printer, TPageRecorder& recorder, const QByteArray& page, const RToolArgs& parsed,
+                  float scale)
 {
-    const QByteArray lower = TCodePage::lowerCase(path);
-    for (const char* extension : {".bmp", ".gif", ".jpg", ".jpeg"}) {
-        if (lower.endsWith(extension))
-            return true;
+    const bool landscape = parsed.flags.contains(QStringLiteral("--landscape"));
+    if (!THtmlFrame::IsPicturePage(page) || parsed.values.contains(QStringLiteral("--scale")) || landscape) {
+        recorder.SetLandscape(landscape);
+        printer.PrintPreview(recorder, scale);
+        return scale;
     }
-    return false;
+    // The hidden viewer reads its picture when the page is first laid out.
+    printer.CountPages(recorder, scale);
+    const float fitted = float(recorder.FitPicture(printer.Viewer().lastPictureSize(), THtmlPrinter::kLayoutPpi));
+    printer.PrintPreview(recorder, fitted);
+    return printer.ShrinkToOnePage(recorder, fitted);
 }
 
 }  // namespace
@@ -73,7 +81,7 @@ int RunPrintCommand(const QStringList& args)
     OpenBookFolder(parsed.positional[0]);
     const QByteArray page = ResolveConfigPath(BookTextFromArgument(parsed.positional[1]).replace('/', '\\'));
     const QString output = QFileInfo(parsed.positional[2]).absoluteFilePath();
-    const int percent = percentOption(parsed);
+    const float scale = percentOption(parsed) / 100.0f;
 
     TPrintFrameViewer viewer;
     viewer.setPrintHeader(&THtmlFrame::PageHeader);
@@ -87,27 +95,14 @@ int RunPrintCommand(const QStringList& args)
     recorder.SetPrintPageNumbers(!parsed.flags.contains(QStringLiteral("--no-numbers")));
     THtmlPrinter printer(viewer);
     try {
-        float scale = percent / 100.0f;
-        const bool fitted = isPicturePage(page) && !parsed.values.contains(QStringLiteral("--scale"))
-                            && !parsed.flags.contains(QStringLiteral("--landscape"));
-        if (fitted) {
-            // The hidden viewer reads its picture when the page is first laid out.
-            printer.CountPages(recorder, scale);
-            scale = float(recorder.FitPicture(viewer.lastPictureSize(), THtmlPrinter::kLayoutPpi));
-        }
-        else
-            recorder.SetLandscape(parsed.flags.contains(QStringLiteral("--landscape")));
-        int pages = printer.PrintPreview(recorder, scale);
-        if (fitted) {
-            scale = printer.ShrinkToOnePage(recorder, scale);
-            pages = recorder.PageCount();
-        }
+        const float used = recordPages(printer, recorder, page, parsed, scale);
+        const int pages = recorder.PageCount();
         const QPair<int, int> range = pageRange(parsed, pages);
-        printer.Print(recorder, range.first, range.second, scale);
+        printer.Print(recorder, range.first, range.second, used);
         WriteStandardOutput(QStringLiteral("printed %1 of %2 pages at %3%%4 to %5\n")
                                 .arg(range.second - range.first + 1)
                                 .arg(pages)
-                                .arg(qRound(scale * 100))
+                                .arg(qRound(used * 100))
                                 .arg(recorder.Landscape() ? QStringLiteral(", landscape") : QString())
                                 .arg(output)
                                 .toUtf8());

@@ -58,11 +58,6 @@ QString u(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-bool isPictureExtension(const QByteArray& extension)
-{
-    return extension == ".bmp" || extension == ".gif" || extension == ".jpg" || extension == ".jpeg";
-}
-
 QByteArray lastComponent(const QByteArray& path)
 {
     const int slash = path.lastIndexOf('\\');
@@ -788,7 +783,7 @@ void THtmlFrame::PrintPage(const QByteArray& file)
         THtmlViewer* viewer = CurrentViewer();
         if (!viewer)
             return;
-        const bool imagePage = isPictureExtension(TCodePage::lowerCase(TBookUrl::extensionOf(viewer->currentFile())));
+        const bool imagePage = IsPicturePage(viewer->currentFile());
         const QSize picture = viewer->lastPictureSize();
         RunPreview(*viewer, imagePage, picture.width(), picture.height());
     } catch (...) {
@@ -800,6 +795,12 @@ void THtmlFrame::RunPreview(THtmlViewer& viewer, bool imagePage, int width, int 
 {
     if (m_host.printPreview)
         m_host.printPreview(viewer, imagePage, width, height);
+}
+
+bool THtmlFrame::IsPicturePage(const QByteArray& path)
+{
+    const QByteArray extension = TCodePage::lowerCase(TBookUrl::extensionOf(path));
+    return extension == ".bmp" || extension == ".gif" || extension == ".jpg" || extension == ".jpeg";
 }
 
 void THtmlFrame::PageHeader(QPainter& painter, int pageNumber, const QRect& pageRect)

@@ -104,6 +104,8 @@ public:
     // The page header of every printed page: "Страница " and the number, Arial 8,
     // right-aligned 50 pixels from the right edge, 40 from the top. Set on every viewer.
     static void PageHeader(QPainter& painter, int pageNumber, const QRect& pageRect);
+    // Whether a file prints as a picture page, fitted to one sheet: .bmp, .gif, .jpg, .jpeg.
+    static bool IsPicturePage(const QByteArray& path);
 
     // ---- display settings (the font dialog reads and sets them)
     const RPageDisplay& DisplaySettings() const { return m_display; }

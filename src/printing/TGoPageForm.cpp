@@ -11,11 +11,6 @@ namespace discbook {
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
     auto* button = new QToolButton(parent);
@@ -31,7 +26,7 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
 TGoPageForm::TGoPageForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GoPageForm"));
-    setWindowTitle(u("Переход на страницу"));
+    setWindowTitle(QStringLiteral("Переход на страницу"));
     // A dialog border with only the system menu: no help or size buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -51,7 +46,7 @@ TGoPageForm::TGoPageForm(QWidget* parent) : QDialog(parent)
     m_pageNum->setGeometry(23, 11, 74, 22);
     m_pageNum->installEventFilter(this);
     m_okButton = speedButton(this, "OKBtn", QStringLiteral("OK"), QRect(134, 11, 89, 25));
-    m_cancelButton = speedButton(this, "CancelBtn", u("Отмена"), QRect(134, 43, 89, 25));
+    m_cancelButton = speedButton(this, "CancelBtn", QStringLiteral("Отмена"), QRect(134, 43, 89, 25));
     connect(m_okButton, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &QToolButton::clicked, this, &QDialog::close);
     m_pageNum->setFocus();

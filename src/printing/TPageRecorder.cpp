@@ -7,15 +7,6 @@
 
 namespace discbook {
 
-namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-}  // namespace
-
 TPageRecorder::TPageRecorder(std::unique_ptr<TPrinterPort> printer, const Messages& messages)
     : m_printer(std::move(printer))
 {
@@ -26,9 +17,9 @@ TPageRecorder::TPageRecorder(std::unique_ptr<TPrinterPort> printer, const Messag
     }
     if (messages) {
         if (state == TPrinterPort::EState::NoPrinter)
-            messages(2, u("Не найдено установленных принтеров!"));
+            messages(2, QStringLiteral("Не найдено установленных принтеров!"));
         else
-            messages(3, u("Принтер, установленный по умолчанию, сейчас не доступен!"));
+            messages(3, QStringLiteral("Принтер, установленный по умолчанию, сейчас не доступен!"));
     }
     SetLandscape(false);
 }

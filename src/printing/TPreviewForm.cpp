@@ -38,11 +38,6 @@ namespace discbook {
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 constexpr float kMaxPrintScale = 3.0f;
 constexpr float kMinPrintScale = 0.05f;
 constexpr float kPrintZoomStep = 1.1f;
@@ -58,10 +53,10 @@ static_assert(std::size(kZoomRows) == zrLastPercent + 1, "one text per zoom row"
 // " Масштаб …: 125%": the percentage without decimals, with the reader's digit groups.
 QString percentText(const char* label, double value)
 {
-    return u(label) + QLocale(QLocale::Russian).toString(value * 100, 'f', 0) + QLatin1Char('%');
+    return QString::fromUtf8(label) + QLocale(QLocale::Russian).toString(value * 100, 'f', 0) + QLatin1Char('%');
 }
 
-// RAII: the change handlers of a control stay quiet while the program sets it.
+// Sets a control without running its change handlers: the program, not the reader, set it.
 template <typename Widget, typename Setter>
 void setQuietly(Widget* widget, Setter set)
 {
@@ -76,7 +71,7 @@ TPreviewForm::TPreviewForm(QWidget* parent, THtmlViewer& viewer, bool picturePag
     : QDialog(parent), m_viewer(viewer), m_printer(viewer), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("PreviewForm"));
-    setWindowTitle(u("Предварительный просмотр"));
+    setWindowTitle(QStringLiteral("Предварительный просмотр"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     setWindowIcon(QApplication::windowIcon());
@@ -122,9 +117,9 @@ QToolButton* TPreviewForm::AddButton(const char* name, int glyph, const char* ca
     auto* button = new QToolButton(m_toolbar);
     button->setObjectName(QString::fromLatin1(name));
     button->setIcon(TPreviewGlyphs::Icon(TPreviewGlyphs::EGlyph(glyph)));
-    button->setText(u(caption));
-    button->setToolTip(u(hint));
-    button->setStatusTip(u(hint));
+    button->setText(QString::fromUtf8(caption));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setStatusTip(QString::fromUtf8(hint));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -154,9 +149,9 @@ void TPreviewForm::CreateControls()
     m_zoomBox = new QComboBox(m_toolbar);
     m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
     for (const char* row : kZoomRows)
-        m_zoomBox->addItem(u(row));
+        m_zoomBox->addItem(QString::fromUtf8(row));
     m_zoomBox->setMaxVisibleItems(12);
-    m_zoomBox->setToolTip(u("Выбор масштаба отображения документа"));
+    m_zoomBox->setToolTip(QStringLiteral("Выбор масштаба отображения документа"));
     m_zoomBox->setStatusTip(m_zoomBox->toolTip());
     m_zoomBox->setCurrentIndex(zrWholePage);
     m_toolbar->layout()->addWidget(m_zoomBox);
@@ -193,7 +188,7 @@ void TPreviewForm::CreateControls()
     QPalette shadow = m_containPanel->palette();
     shadow.setColor(QPalette::Window, shadow.color(QPalette::Dark));
     m_containPanel->setPalette(shadow);
-    const QString sheetHint = u("Просмотр страницы. Используйте правую/левую кнопку мыши для уменьшения/увеличения.");
+    const QString sheetHint = QStringLiteral("Просмотр страницы. Используйте правую/левую кнопку мыши для уменьшения/увеличения.");
     m_sheet1 = new TPreviewSheet(*m_recorder, m_containPanel);
     m_sheet1->setObjectName(QStringLiteral("PB1"));
     m_sheet2 = new TPreviewSheet(*m_recorder, m_containPanel);
@@ -275,22 +270,22 @@ void TPreviewForm::CreatePopupMenu()
 {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    QMenu* numbers = m_popup->addMenu(u("Номера страниц"));
+    QMenu* numbers = m_popup->addMenu(QStringLiteral("Номера страниц"));
     numbers->setObjectName(QStringLiteral("PageNumberFormat"));
     auto* group = new QActionGroup(numbers);
-    m_numbersOn = numbers->addAction(u("Выводить"));
+    m_numbersOn = numbers->addAction(QStringLiteral("Выводить"));
     m_numbersOn->setObjectName(QStringLiteral("PageNumberFormat_strN"));
-    m_numbersOff = numbers->addAction(u("Не выводить"));
+    m_numbersOff = numbers->addAction(QStringLiteral("Не выводить"));
     m_numbersOff->setObjectName(QStringLiteral("PageNumberFormat_none"));
     for (QAction* action : {m_numbersOn, m_numbersOff}) {
         action->setCheckable(true);
         group->addAction(action);
     }
     m_numbersOn->setChecked(true);
-    m_captionsShow = m_popup->addAction(u("Подписи  к кнопкам"));
+    m_captionsShow = m_popup->addAction(QStringLiteral("Подписи  к кнопкам"));
     m_captionsShow->setObjectName(QStringLiteral("CapionsShow"));
     m_captionsShow->setCheckable(true);
-    m_printBackground = m_popup->addAction(u("Печатать фон"));
+    m_printBackground = m_popup->addAction(QStringLiteral("Печатать фон"));
     m_printBackground->setObjectName(QStringLiteral("PrintBackground"));
     m_printBackground->setCheckable(true);
     m_printBackground->setChecked(true);
@@ -349,7 +344,7 @@ void TPreviewForm::ShowPage(int index)
 {
     m_currentPage = index;
     const int count = PageCount();
-    m_panels[0]->setText(u("Страница %1 из %2").arg(index + 1).arg(count));
+    m_panels[0]->setText(QStringLiteral("Страница %1 из %2").arg(index + 1).arg(count));
     m_sheet1->SetPage(index >= 0 && index < count ? index : -1);
     m_sheet2->SetPage(TwoPages() && index + 1 < count ? index + 1 : -1);
     m_sheet1->update();
@@ -386,7 +381,7 @@ bool TPreviewForm::Reformat(bool withProgress)
     } catch (const EPrintError&) {
         // The printer went away: the pages stay as they were.
         if (isVisible())
-            Warn(u("Принтер не доступен!"));
+            Warn(QStringLiteral("Принтер не доступен!"));
         return true;
     }
 }
@@ -554,7 +549,7 @@ void TPreviewForm::SetCaptionsShown(bool shown)
             button->setFixedSize(23, 22);
         }
     }
-    m_orientationBut->setText(shown ? u("Ориентация листа") : QString());
+    m_orientationBut->setText(shown ? QStringLiteral("Ориентация листа") : QString());
     if (shown)
         m_orientationBut->setFixedWidth(125);
     setMinimumSize(shown ? QSize(300, 600) : QSize(250, 300));
@@ -707,7 +702,7 @@ void TPreviewForm::Print()
     if (IsBusy())
         return;
     if (!m_recorder->QueryGeometry()) {
-        Warn(u("Принтер не доступен!"));
+        Warn(QStringLiteral("Принтер не доступен!"));
         return;
     }
     int first = 1;
@@ -722,7 +717,7 @@ void TPreviewForm::Print()
         TPrnStatusForm status(this);
         status.PrintPages(m_printer, *m_recorder, m_printScale, first, last);
     } catch (const EPrintError&) {
-        Warn(u("Принтер не доступен!"));
+        Warn(QStringLiteral("Принтер не доступен!"));
     }
     if (m_recorder->RecordedGeometry() != recordedFor) {
         // Recorded again for the printer chosen: the preview shows those pages now.

@@ -14,11 +14,6 @@ namespace discbook {
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Keys that never cancel a job: the auto-repeat of a key held since the job was asked
 // for (the P of Ctrl+P), a modifier pressed alone, and the print key itself, which does
 // nothing while a job runs.
@@ -69,7 +64,7 @@ private:
 TPrnStatusForm::TPrnStatusForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrnStatusForm"));
-    setWindowTitle(u("Форматирование текста"));
+    setWindowTitle(QStringLiteral("Форматирование текста"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(248, 88);
 
@@ -81,7 +76,7 @@ TPrnStatusForm::TPrnStatusForm(QWidget* parent) : QDialog(parent)
 
     m_cancelButton = new QToolButton(this);
     m_cancelButton->setObjectName(QStringLiteral("SpeedButton1"));
-    m_cancelButton->setText(u("Отмена"));
+    m_cancelButton->setText(QStringLiteral("Отмена"));
     m_cancelButton->setAutoRaise(true);
     m_cancelButton->setFocusPolicy(Qt::NoFocus);
     m_cancelButton->setGeometry(80, 56, 89, 22);
@@ -156,7 +151,7 @@ void TPrnStatusForm::OnProgress(int pageNumber, bool& abort)
         abort = true;
         return;
     }
-    m_statusLabel->setText(pageNumber == 0 ? u("Форматирование ...") : u("Номер страницы ") + QString::number(pageNumber));
+    m_statusLabel->setText(pageNumber == 0 ? QStringLiteral("Форматирование ...") : QStringLiteral("Номер страницы ") + QString::number(pageNumber));
     repaint();
 }
 
