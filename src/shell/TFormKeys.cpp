@@ -7,6 +7,7 @@
 #include "TMainForm.h"
 #include "TStandardWindow.h"
 #include "content/THtmlFrame.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TDosPathSpace.h"
 #include "foundation/TSettingsStore.h"
@@ -56,6 +57,15 @@ void TFormKeys::OpenHelpForScreen(TMainForm& form)
         OpenHelpTopic(form, "РУКОВОДСТВО");
 }
 
+void TFormKeys::EscapeInSkin(TMainForm& form)
+{
+    TCoolDialog* dialog = form.SkinnedDialog();
+    if (dialog && dialog->isVisible())
+        dialog->CloseDialog();
+    else
+        form.closePopups();
+}
+
 bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods =
@@ -72,7 +82,7 @@ bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
         if (form.StandardWindowFlag())
             form.close();
         else
-            form.closePopups();
+            EscapeInSkin(form);
         return true;
     }
     if (key == Qt::Key_F1 && mods == Qt::NoModifier) {

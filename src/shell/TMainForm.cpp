@@ -32,6 +32,7 @@
 #include "TSkinPainter.h"
 #include "TStandardWindow.h"
 #include "TStartPath.h"
+#include "TSearchWiring.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
 #include "TWindowShapeEffect.h"
@@ -46,6 +47,7 @@
 #include "content/TFavorites.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ResourceStreams.h"
 #include "foundation/ShellServices.h"
@@ -161,6 +163,7 @@ int TMainForm::FormCreate()
     const QString title = TCodePage::toUnicode(paths.bookTitle);
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
+    m_messages.SetCaption(title);
 
     m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
     m_options = TOptionValues::load(*m_store);
@@ -183,6 +186,7 @@ int TMainForm::FormCreate()
     buildCurrentScreenWidgets();
     createComponents();
     createFrameAndTrees();
+    createSkinnedDialog();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -337,6 +341,38 @@ void TMainForm::createFrameAndTrees()
             if (m_frame)
                 m_frame->UpdateFill();
         });
+    }
+}
+
+void TMainForm::createSkinnedDialog()
+{
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    if (!ResourceExists(programDirectory + "Dialog.txt"))
+        return;
+    m_dialog = new TCoolDialog(TCoolDialog::ReadDialogs(programDirectory), m_store.get(),
+                               TSearchWiring::dialogHost(*this), this);
+    m_messages.SetSkinnedDialog([this](int index, const QString& text) {
+        return m_dialog && m_dialog->ShowDialog(index, text) != TCoolDialog::kNotShown;
+    });
+}
+
+void TMainForm::ReleaseSearchButton()
+{
+    const RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    for (size_t i = 0; i < screen->buttons.size() && i < m_skin.buttons.size(); ++i) {
+        if (!TCodePage::equalsAsciiNoCase(screen->buttons[i].command, "findnext1"))
+            continue;
+        TButtonSkin& button = m_skin.buttons[i];
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+        const RBtn& record = screen->buttons[i];
+        FormMouseUp(Qt::LeftButton, QPoint(record.left + 1, record.top + 1), Qt::NoModifier);
+        repaintElement(ekButton, int(i));
+        return;
     }
 }
 
@@ -556,11 +592,7 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
-    QWindow* window = windowHandle();
-    if (window && window->startSystemMove())
-        return;
-    m_manualDrag = true;
-    m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+    m_drag.Start(*this);
 }
 
 void TMainForm::closePopups()
@@ -582,8 +614,10 @@ void TMainForm::ShowPopupAtButton(int type, int buttonIndex, bool rightCorner)
 
 bool TMainForm::isCommandSuppressed(const QByteArray& command) const
 {
-    // A history button does nothing while a popup list is open (the search dialog's button
-    // would be suppressed likewise, once the dialog is part of the window).
+    // The search button does nothing while the search dialog is shown, a history button
+    // nothing while a popup list is open.
+    if (m_dialog && m_dialog->isVisible() && TCodePage::equalsAsciiNoCase(command, "findnext1"))
+        return true;
     return m_popups && m_popups->PopupOpen()
         && (TCodePage::equalsAsciiNoCase(command, "historyback") || TCodePage::equalsAsciiNoCase(command, "historyforward"));
 }
@@ -595,20 +629,15 @@ bool TMainForm::treeGuardActive() const
 
 bool TMainForm::skinnedDialogExists() const
 {
-    return false;
+    return m_dialog != nullptr;
 }
 
 // --- input ------------------------------------------------------------------------------
 
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
-    if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
-            move(QCursor::pos() - m_dragOffset);
-            return;
-        }
-        m_manualDrag = false;
-    }
+    if (m_drag.Follow(*this))
+        return;
     m_pointer.FormMouseMove(point);
 }
 
@@ -621,10 +650,8 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::Keyboard
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
-    if (m_manualDrag) {
-        m_manualDrag = false;
+    if (m_drag.End())
         return;
-    }
     if (button != Qt::LeftButton)
         return;
     m_pointer.FormMouseUp(point);
@@ -840,6 +867,8 @@ void TMainForm::RunExitSequence()
     if (EffectRunning())
         return;
     closeCompanionWindows();
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->CloseDialog();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();
@@ -868,6 +897,10 @@ void TMainForm::FormDestroy()
                 m_sounds->playSync(paths.programDirectory + sound);
         }
     }
+    // The dialog first: its commands reach the frame and the find boxes.
+    delete m_dialog;
+    m_dialog = nullptr;
+    m_messages.SetSkinnedDialog(nullptr);
     // The frame first: its viewers live in the panel and the window, and the trees ask it.
     delete m_favorites;
     delete m_popups;

@@ -16,6 +16,7 @@
 #include "TSkinHost.h"
 #include "TSkinPointer.h"
 #include "TStructParser.h"
+#include "components/TWindowDrag.h"
 #include "content/TFavorites.h"
 #include "dialogs/TBookMessages.h"
 #include "widgets/TTreeList.h"
@@ -26,6 +27,7 @@ class QMovie;
 namespace discbook {
 
 class TBookFonts;
+class TCoolDialog;
 class THtmlFrame;
 class TControlPopupWindow;
 class TInstanceRequests;
@@ -102,6 +104,10 @@ public:
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
+    // The skinned dialog; null in the standard window mode and without Dialog.txt.
+    TCoolDialog* SkinnedDialog() const { return m_dialog; }
+    // After the skinned dialog hid: the search button ("FindNext1") shows released.
+    void ReleaseSearchButton();
     // The reader's messages: the skinned message dialog, else a plain box.
     const TBookMessages& Messages() const { return m_messages; }
     TBookMessages& Messages() { return m_messages; }
@@ -170,6 +176,7 @@ private:
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
     void createFrameAndTrees();
+    void createSkinnedDialog();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
@@ -208,6 +215,7 @@ private:
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
     TStandardWindow* m_standard = nullptr;
+    TCoolDialog* m_dialog = nullptr;
     TControlPopupWindow* m_popups = nullptr;
     QPointer<THtmlFavorite> m_favorites;
     TInstanceRequests* m_requests = nullptr;
@@ -223,9 +231,7 @@ private:
     bool m_firstFrameReported = false;
     bool m_quitting = false;
 
-    // Moving the window by hand where the window system cannot move it for us.
-    bool m_manualDrag = false;
-    QPoint m_dragOffset;
+    TWindowDrag m_drag;
 };
 
 }  // namespace discbook

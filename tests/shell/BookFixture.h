@@ -67,7 +67,7 @@ public:
     QString config;
     QString runtime;
 
-private:
+    // A picture of one colour, and a text file in Windows-1251, in the book folder.
     void picture(const char* name, int w, int h, QRgb color) const
     {
         QImage image(w, h, QImage::Format_RGB32);
