@@ -10,9 +10,13 @@
 
 #include "ContainerCommands.h"
 #include "ResolveCommand.h"
+#include "SearchCommands.h"
 #include "StructCommands.h"
 #include "ToolCommand.h"
 #include "TreeCommand.h"
+#ifdef DISCBOOK_TOOL_INDEX
+#include "IndexCommand.h"
+#endif
 
 #ifndef DISCBOOK_VERSION
 #define DISCBOOK_VERSION "0.1.0"
@@ -60,6 +64,15 @@ const RToolCommand kCommands[] = {
      "in file order, indented by two spaces per depth: \"caption -> link\" (\"-> link\"\n"
      "when the caption is empty).\n",
      &RunTreeCommand, false},
+    {"find", "BOOK_DIR TEXT [--case]", "look a word up in the book's word index", "", &RunFindCommand, true},
+    {"thesaurus", "BOOK_DIR [QUERY]", "the thesaurus page tezaurus.idx gives for a query", "", &RunThesaurusCommand,
+     true},
+    {"pages", "BOOK_DIR [--index [--box N] [--all]]", "the pages the reader's text search walks", "",
+     &RunPagesCommand, true},
+#ifdef DISCBOOK_TOOL_INDEX
+    {"index", "BOOK_DIR [--out DIR] [--exclude TEXT]... [--min-length N]", "build the word index of a book's pages",
+     "", &RunIndexCommand, true},
+#endif
 };
 
 const RToolCommand* findCommand(const QString& name)
@@ -85,7 +98,8 @@ QString overallHelp()
     }
     text += QStringLiteral(
         "\nArguments and output are UTF-8; book text is Windows-1251 inside the files.\n"
-        "Exit status: 0 on success, 1 with one line on standard error otherwise.\n");
+        "Exit status: 0 on success, 1 with one line on standard error otherwise; find,\n"
+        "thesaurus, pages and index: 0 found, 1 nothing found, 2 on an error.\n");
     return text;
 }
 
@@ -169,6 +183,9 @@ int main(int argc, char** argv)
     args.removeFirst();
     try {
         return discbook::dispatch(args);
+    } catch (const discbook::EToolError& error) {
+        discbook::printError(QString::fromUtf8(error.what()));
+        return error.status();
     } catch (const std::exception& error) {
         discbook::printError(QString::fromUtf8(error.what()));
     } catch (...) {

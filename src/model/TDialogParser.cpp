@@ -141,6 +141,7 @@ const KeySpec<RSwthGrp> kSwitchGroupCaptionKeys[] = {
     {"textfontcolordn", colour<RSwthGrp, &RSwthGrp::colorDown>},
 };
 
+// In the order of RDialogItem::Kind.
 enum ElementWord { ewPicture, ewText, ewButton, ewSwitchOne, ewSwitchGroup, ewCount };
 const char* const kElementWords[] = {"_picture", "_text", "_button", "_switchone", "_switchgrp"};
 static_assert(std::size(kElementWords) == ewCount, "one word per element kind");
@@ -242,7 +243,7 @@ QList<QByteArray> TDialogParser::splitLines(const QByteArray& bytes)
     return ReadConfigLines(stream, false);
 }
 
-RDialogSet TDialogParser::parse() const
+RDialogSet TDialogParser::parse(QList<RDialogItem>* trace) const
 {
     RDialogSet set;
     // The line of each element start, so a key search knows where its element ends.
@@ -272,6 +273,10 @@ RDialogSet TDialogParser::parse() const
         RDialogSet dropped;
         RDialog& dialog = dialogAt(kept ? set : dropped, kept ? number - 1 : 0);
         TElementWalk walk(m_lines, m_lowered, first, end, m_fileLabel);
+        RDialogItem item;
+        item.kind = RDialogItem::Kind(kinds[e]);
+        item.line = first;
+        item.dialogIndex = kept ? number - 1 : -1;
         switch (kinds[e]) {
         case ewPicture:
             // "_picture" is followed directly by "=" and the file.
@@ -289,6 +294,7 @@ RDialogSet TDialogParser::parse() const
             RDialogButton button;
             button.screenIndex = number - 1;
             walk.readKeys(button, kButtonKeys, kind);
+            item.listIndex = int(dialog.buttons.size());
             dialog.buttons.push_back(button);
             break;
         }
@@ -296,6 +302,7 @@ RDialogSet TDialogParser::parse() const
             RSwthOne sw;
             sw.screenIndex = number - 1;
             walk.readKeys(sw, kSwitchOneKeys, kind);
+            item.listIndex = int(dialog.switchesOne.size());
             dialog.switchesOne.push_back(sw);
             break;
         }
@@ -304,10 +311,13 @@ RDialogSet TDialogParser::parse() const
             sw.screenIndex = number - 1;
             walk.readKeys(sw, kSwitchGroupKeys, kind);
             walk.readAnywhere(sw, kSwitchGroupCaptionKeys);
+            item.listIndex = int(dialog.switchesGroup.size());
             dialog.switchesGroup.push_back(sw);
             break;
         }
         }
+        if (trace)
+            trace->append(item);
     }
     return set;
 }

@@ -7,6 +7,15 @@
 
 namespace discbook {
 
+// Where one element of Dialog.txt was read, for lint.
+struct RDialogItem {
+    enum Kind { Picture, Text, Button, SwitchOne, SwitchGroup };
+    Kind kind = Picture;
+    int line = 0;          // 0-based line of its element word
+    int dialogIndex = -1;  // −1: dropped
+    int listIndex = -1;    // in its dialog's list of that kind
+};
+
 // The parser of Dialog.txt. A line holding an element word ("_picture", "_text", "_button",
 // "_switchone", "_switchgrp", found in small letters) starts an element of the dialog whose
 // number is the first number on that line; its keys follow in a fixed order, each on the
@@ -24,8 +33,8 @@ public:
     // The lines of raw file bytes as the description reader splits them.
     static QList<QByteArray> splitLines(const QByteArray& bytes);
 
-    // Every dialog the file describes.
-    RDialogSet parse() const;
+    // Every dialog the file describes; trace, when given, gets every element read.
+    RDialogSet parse(QList<RDialogItem>* trace = nullptr) const;
 
     const QString& fileLabel() const { return m_fileLabel; }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/TComprStream.h"
+#include "foundation/ResourceStreams.h"
 
 namespace discbook {
 
@@ -13,34 +13,56 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-// bytes without their LF bytes.
-void appendWithoutLineFeeds(QByteArray& line, const char* bytes, qsizetype count)
+}  // namespace
+
+std::unique_ptr<TComprStream> OpenIndexFile(const QByteArray& path)
 {
-    const char* end = bytes + count;
-    while (bytes < end) {
-        const char* feed = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
-        const char* stop = feed ? feed : end;
-        line.append(bytes, stop - bytes);
-        bytes = feed ? feed + 1 : end;
+    try {
+        return OpenResourceStream(path, fmShareCompat);
+    } catch (const std::exception&) {
+        return nullptr;
     }
 }
 
-}  // namespace
+RStreamLine NextStreamLine(const QByteArray& bytes, qsizetype from)
+{
+    RStreamLine line;
+    const qsizetype size = bytes.size();
+    const char* data = bytes.constData();
+    from = qBound<qsizetype>(0, from, size);
+    // Most lines of a CR LF file begin with the LF of the line before.
+    if (from < size && data[from] == '\n')
+        ++from;
+    const void* cr = from < size ? std::memchr(data + from, '\r', size_t(size - from)) : nullptr;
+    line.begin = from;
+    line.end = cr ? static_cast<const char*>(cr) - data : size;
+    line.next = cr ? line.end + 1 : size;
+    line.endedByCr = cr != nullptr;
+    return line;
+}
+
+bool HasLineFeeds(const QByteArray& bytes, const RStreamLine& line)
+{
+    return line.end > line.begin && std::memchr(bytes.constData() + line.begin, '\n', size_t(line.end - line.begin));
+}
 
 bool ReadStreamLine(TComprStream& stream, QByteArray& line)
 {
-    line.clear();
-    const QByteArray& bytes = stream.bytes();
-    const qint64 start = stream.position();
-    const qint64 size = stream.size();
-    if (start >= size)
-        return false;
-    const char* from = bytes.constData() + start;
-    const char* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(size - start)));
-    const qint64 length = cr ? cr - from : size - start;
-    appendWithoutLineFeeds(line, from, length);
-    stream.seek(start + length + (cr ? 1 : 0));
-    return cr != nullptr;
+    const RStreamLine span = NextStreamLine(stream.bytes(), stream.position());
+    const char* data = stream.bytes().constData();
+    // The line's buffer is kept: index files are read line by line by the thousand.
+    line.resize(span.end - span.begin);
+    if (!HasLineFeeds(stream.bytes(), span)) {
+        std::memcpy(line.data(), data + span.begin, size_t(span.end - span.begin));
+    } else {
+        char* out = line.data();
+        for (qsizetype i = span.begin; i < span.end; ++i)
+            if (data[i] != '\n')
+                *out++ = data[i];
+        line.resize(out - line.data());
+    }
+    stream.seek(span.next);
+    return span.endedByCr;
 }
 
 QByteArray TrimIndexText(const QByteArray& text)
@@ -74,8 +96,9 @@ MyArray SplitString(const QByteArray& separator, const QByteArray& text)
         separatorSeen = true;
         at = next + separator.size();
     }
+    // The last piece keeps its blanks, but blanks alone are no piece.
     const QByteArray last = text.mid(at);
-    if (!last.isEmpty() || (separatorSeen && pieces.size() == 1))
+    if (!TrimIndexText(last).isEmpty() || (separatorSeen && pieces.size() == 1))
         pieces.append(last);
     return pieces;
 }
