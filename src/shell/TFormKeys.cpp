@@ -6,6 +6,7 @@
 
 #include "TMainForm.h"
 #include "TStandardWindow.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "dialogs/TCoolDialog.h"
 #include "foundation/TCodePage.h"
@@ -60,10 +61,16 @@ void TFormKeys::OpenHelpForScreen(TMainForm& form)
 void TFormKeys::EscapeInSkin(TMainForm& form)
 {
     TCoolDialog* dialog = form.SkinnedDialog();
-    if (dialog && dialog->isVisible())
-        dialog->CloseDialog();
-    else
+    if (!dialog || !dialog->isVisible()) {
         form.closePopups();
+        return;
+    }
+    // A running search is stopped first; the next Esc closes the dialog.
+    TFindTxtHtml* find = form.Find();
+    if (find && !find->IsIdle())
+        find->SetIdle(true);
+    else
+        dialog->CloseDialog();
 }
 
 bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
@@ -91,6 +98,14 @@ bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
     }
     if (!pageKeysApply(form))
         return false;
+    if (mods == kShift && key == Qt::Key_T) {
+        form.OpenThesaurus(QByteArray());
+        return true;
+    }
+    if (mods == kCtrl && key == Qt::Key_F && form.currentScreen() == 1 && form.SkinnedDialog()) {
+        form.SkinnedDialog()->ShowDialog(TCoolDialog::kSearchDialog, QString());
+        return true;
+    }
     if (mods == kShift && key == Qt::Key_Z) {
         form.PressSwitchesWithCommand("tree1");
         return true;

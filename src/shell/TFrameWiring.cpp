@@ -7,6 +7,7 @@
 #include "widgets/TPanelBkgrd.h"
 #include "TStandardWindow.h"
 #include "components/TWavePlayer.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/TFontForm.h"
 #include "content/THtmlViewer.h"
@@ -54,6 +55,10 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.dispatchCommand = [f](const QByteArray& command) { f->DispatchCommand(command, command, 0, ekButton, true); };
     host.formMouseMove = [f](const QPoint& p) { f->FormMouseMove(p, Qt::NoModifier); };
     host.shiftClickAt = [f](const QPoint& p) { f->FormMouseDown(Qt::LeftButton, p, Qt::ShiftModifier); };
+    host.findBoxesEnter = [f] {
+        if (f->Find())
+            f->Find()->EnterFromPages();
+    };
     host.syncTree = [f](const QByteArray& argument) {
         if (TTreeViews* tree = TTreeViews::ActiveTree(f->Trees()))
             tree->SyncToPage(argument);

@@ -35,6 +35,7 @@
 #include "TSearchWiring.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
+#include "TThesaurusWindow.h"
 #include "TWindowShapeEffect.h"
 #include "components/TBookColor.h"
 #include "components/TEffBtnCar.h"
@@ -45,6 +46,7 @@
 #include "components/TTextMsg.h"
 #include "components/TWavePlayer.h"
 #include "content/TFavorites.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "dialogs/TCoolDialog.h"
@@ -62,14 +64,13 @@ namespace discbook {
 namespace {
 
 // The companions the exit closes by caption, as the book's other windows are titled: the
-// help and thesaurus windows once, every other kind wherever it is open.
+// help window once, every other kind wherever it is open (the thesaurus goes by its book).
 struct RCompanion {
     const char* caption;
     bool everyWindow;
 };
 const RCompanion kCompanions[] = {
     {"Помощь", false},
-    {"Тезаурус", false},
     {"Электросхема", true},
     {"Help System: Руководство по ремонту и эксплуатации автомобиля", true},
     {"Справка: Руководство по ремонту и эксплуатации автомобиля", true},
@@ -126,10 +127,8 @@ int TMainForm::FormCreate()
     SetValueTerminators(QByteArray(1, '\0') + ';');
     const TProcessPaths& paths = ProcessPaths();
     m_standardWindow = !m_commandLine.parameters.isEmpty();
-    if (m_commandLine.hasThesaurusSwitch()) {
-        std::fputs("discbook: the thesaurus window is not available in this build\n", stderr);
-        return 2;
-    }
+    if (m_commandLine.hasThesaurusSwitch())
+        return TThesaurusWindow::Enter(*this);
     if (m_standardWindow) {
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
@@ -186,6 +185,7 @@ int TMainForm::FormCreate()
     buildCurrentScreenWidgets();
     createComponents();
     createFrameAndTrees();
+    createFindBoxes();
     createSkinnedDialog();
     createAnimation();
     updateAnimationForScreen();
@@ -344,6 +344,24 @@ void TMainForm::createFrameAndTrees()
     }
 }
 
+void TMainForm::createFindBoxes()
+{
+    if (m_ui.findBoxes.empty())
+        return;
+    m_find = std::make_unique<TFindTxtHtml>(m_ui.findBoxes, TSearchWiring::findHost(*this));
+    connect(m_find.get(), &TFindTxtHtml::searchFinished, this, &TMainForm::onSearchFinished);
+}
+
+void TMainForm::onSearchFinished()
+{
+    if (m_dialog)
+        m_dialog->SearchEnded();
+    if (m_exitAfterSearch) {
+        m_exitAfterSearch = false;
+        RunExitSequence();
+    }
+}
+
 void TMainForm::createSkinnedDialog()
 {
     const QByteArray programDirectory = ProcessPaths().programDirectory;
@@ -400,6 +418,8 @@ void TMainForm::onSplitterMoved(int left)
 
 void TMainForm::tellComponentsScreenChanged()
 {
+    if (m_find)
+        m_find->ScreenChanged();
     if (m_pathInput)
         m_pathInput->ShowPathBoxes(m_currentScreen);
     if (m_scaleBar)
@@ -744,6 +764,68 @@ void TMainForm::OpenDroppedFile(const QString& nativePath)
     }
 }
 
+void TMainForm::OpenThesaurus(const QByteArray& query)
+{
+    TThesaurusWindow::OpenThesaurus(*this, query);
+}
+
+void TMainForm::StartInstanceBus(const QByteArray& address, const QByteArray& caption)
+{
+    connectBus();
+    m_bus->SetAddress(address, caption);
+    installShellServices();
+}
+
+bool TMainForm::AcquireInstanceLock(const QByteArray& name)
+{
+    m_instanceLock = std::make_unique<TInstanceLock>();
+    return m_instanceLock->acquire(name);
+}
+
+void TMainForm::BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described)
+{
+    m_thesaurus = true;
+    m_standardWindow = true;
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
+    m_options = TOptionValues::load(*m_store);
+    m_ui = std::move(ui);
+    m_currentScreen = 0;
+    for (RHTML& pane : m_ui.htmlPanes)
+        pane.startPage = page;  // the page of the command line, whatever fn says
+    if (!described || m_ui.htmlPanes.empty()) {
+        // Without a description: a plain framed window with one pane.
+        RHTML pane;
+        pane.startPage = page;
+        pane.right = 640;
+        pane.bottom = 480;
+        m_ui.htmlPanes = {pane};
+        SetFramed(true);
+        resize(pane.right, pane.bottom);
+    } else {
+        TSkinLoader::LoadScreen(m_ui.screens[0], m_skin, programDirectory);
+        resize(m_skin.background.size());
+        if (!m_ui.header.icon.isEmpty()) {
+            const QImage icon = TSkinLoader::LoadPicture(programDirectory + m_ui.header.icon);
+            if (!icon.isNull())
+                QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        }
+    }
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAcceptDrops(true);
+    buildCurrentScreenWidgets();
+    createComponents();
+    m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame && !described)
+        m_frame->FillWindow();
+    createFindBoxes();
+    show();
+    if (m_find)
+        m_find->ShowBoxes(false);
+}
+
 void TMainForm::ResetForStandardWindow(const RHTML& pane)
 {
     m_ui = RInterface();
@@ -855,6 +937,9 @@ void TMainForm::closeCompanionWindows()
 {
     if (!m_bus)
         return;
+    // This book's thesaurus, not another book's.
+    m_bus->RequestClose(TThesaurusWindow::Address(ProcessPaths().bookFolder), TInstanceBus::CloseScope::FirstWindow,
+                        TInstanceBus::Self::Exclude);
     for (const RCompanion& companion : kCompanions)
         m_bus->RequestClose(cp1251(companion.caption),
                             companion.everyWindow ? TInstanceBus::CloseScope::EveryWindow
@@ -866,6 +951,12 @@ void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
+    if (m_find && m_find->IsScanning()) {
+        // The scan's loop is on the stack: stop it, and leave once it has returned.
+        m_exitAfterSearch = true;
+        m_find->SetIdle(true);
+        return;
+    }
     closeCompanionWindows();
     if (m_dialog && m_dialog->isVisible())
         m_dialog->CloseDialog();
@@ -897,7 +988,8 @@ void TMainForm::FormDestroy()
                 m_sounds->playSync(paths.programDirectory + sound);
         }
     }
-    // The dialog first: its commands reach the frame and the find boxes.
+    // The find boxes and the dialog first: they reach the frame, and the boxes sit on the dialog.
+    m_find.reset();
     delete m_dialog;
     m_dialog = nullptr;
     m_messages.SetSkinnedDialog(nullptr);

@@ -28,6 +28,7 @@ namespace discbook {
 
 class TBookFonts;
 class TCoolDialog;
+class TFindTxtHtml;
 class THtmlFrame;
 class TControlPopupWindow;
 class TInstanceRequests;
@@ -104,6 +105,8 @@ public:
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
+    // The find boxes; null when the book declares none.
+    TFindTxtHtml* Find() const { return m_find.get(); }
     // The skinned dialog; null in the standard window mode and without Dialog.txt.
     TCoolDialog* SkinnedDialog() const { return m_dialog; }
     // After the skinned dialog hid: the search button ("FindNext1") shows released.
@@ -111,6 +114,16 @@ public:
     // The reader's messages: the skinned message dialog, else a plain box.
     const TBookMessages& Messages() const { return m_messages; }
     TBookMessages& Messages() { return m_messages; }
+
+    // "tesaurus" and Shift+T: the thesaurus window on the page tezaurus.idx gives for query.
+    void OpenThesaurus(const QByteArray& query);
+    // The thesaurus window mode, pieces of its start-up: the instance bus started with the
+    // address this window answers to as well as caption; the single instance taken under
+    // name; the window built from ui (Tesaurus.txt, when described) on page and shown.
+    void StartInstanceBus(const QByteArray& address, const QByteArray& caption);
+    bool AcquireInstanceLock(const QByteArray& name);
+    void BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described);
+    bool ThesaurusFlag() const { return m_thesaurus; }
 
     // The standard window of a process started with a page: one screen without elements
     // and a frame with the one pane given.
@@ -177,6 +190,8 @@ private:
     void createComponents();
     void createFrameAndTrees();
     void createSkinnedDialog();
+    void createFindBoxes();
+    void onSearchFinished();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
@@ -216,6 +231,8 @@ private:
     RTreePair m_trees;
     TStandardWindow* m_standard = nullptr;
     TCoolDialog* m_dialog = nullptr;
+    std::unique_ptr<TFindTxtHtml> m_find;
+    bool m_exitAfterSearch = false;  // an exit asked for while a scan ran
     TControlPopupWindow* m_popups = nullptr;
     QPointer<THtmlFavorite> m_favorites;
     TInstanceRequests* m_requests = nullptr;
@@ -225,6 +242,7 @@ private:
     int m_currentScreen = 0;
     int m_exitButtonIndex = -1;
     bool m_standardWindow = false;
+    bool m_thesaurus = false;
     bool m_skinned = false;
     bool m_caseSensitive = false;
     bool m_tornDown = false;

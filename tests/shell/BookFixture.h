@@ -3,6 +3,7 @@
 // switches to the other screen, a stored one-way switch, minimize and close.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -76,7 +77,9 @@ public:
     }
     void text(const char* name, const QString& content) const
     {
-        QFile file(QDir(bookFolder).filePath(QString::fromLatin1(name)));
+        const QString path = QDir(bookFolder).filePath(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(TCodePage::fromUnicode(content));
     }
