@@ -2,6 +2,9 @@
 // exits with 0 on success and with 1 and one line on standard error otherwise.
 
 #include <QCoreApplication>
+#ifdef DISCBOOK_TOOL_INDEX
+#include <QGuiApplication>
+#endif
 #include <QString>
 #include <QStringList>
 
@@ -174,9 +177,10 @@ int dispatch(QStringList args)
 }  // namespace
 }  // namespace discbook
 
-int main(int argc, char** argv)
+namespace {
+
+int runTool()
 {
-    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discbook-tool"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DISCBOOK_VERSION));
     QStringList args = QCoreApplication::arguments();
@@ -192,4 +196,22 @@ int main(int argc, char** argv)
         discbook::printError(QStringLiteral("unexpected failure"));
     }
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef DISCBOOK_TOOL_INDEX
+    // Pages are read as the reader lays them out, which takes the window system's fonts;
+    // no window is shown, so any display will do.
+    if (argc > 1 && qstrcmp(argv[1], "index") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return runTool();
+    }
+#endif
+    QCoreApplication app(argc, argv);
+    return runTool();
 }

@@ -11,6 +11,7 @@
 #include "ArtPainting.h"
 #include "ArtSound.h"
 #include "PageArt.h"
+#include "SearchArt.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -49,7 +50,7 @@ const QRect kTitleText(422, 10, 254, 15);   // the _text element number 1
 const QRect kStatusText(422, 29, 254, 15);  // the _text element "statusline"
 const QRect kFolderBox(455, 529, 248, 16);  // the _path element
 
-enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabButton, IconToggle };
+enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabButton, IconToggle, SearchField };
 
 // Button pictures: up, hover, down. Switch pictures: up, hover while up, hover while down, down.
 const QStringList kButtonStates = {QStringLiteral("up"), QStringLiteral("hv"), QStringLiteral("dn")};
@@ -85,6 +86,11 @@ const std::vector<RArtElement>& Elements()
         {1, ELook::CheckSwitch, "case", QRect(372, 412, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope1", QRect(372, 444, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope2", QRect(372, 476, 340, 28), EGlyph::None, EGlyph::None},
+        // The search: a field that opens the search dialog, the thesaurus in the header row,
+        // and the search on the manual screen beside its tabs.
+        {1, ELook::SearchField, "sbox", QRect(540, 386, 180, 24), EGlyph::Letters, EGlyph::None},
+        {1, ELook::IconButton, "tez", QRect(400, 64, 36, 36), EGlyph::Book, EGlyph::None},
+        {2, ELook::IconButton, "search", QRect(664, 54, 36, 34), EGlyph::Letters, EGlyph::None},
         // Screen 2: chapter tabs above the page area, history and chapter steps below it with
         // the folder box, page tools in the strip at its right.
         {2, ELook::TabButton, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
@@ -530,6 +536,9 @@ QImage DrawElement(const QImage& background, const RArtElement& e, const QString
     case ELook::IconToggle:
         DrawIconToggle(p, r, e, state);
         break;
+    case ELook::SearchField:
+        DrawSearchField(p, r, state);
+        break;
     }
     return image;
 }
@@ -892,10 +901,18 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
     addBytes(QStringLiteral("bye.wav"),
              SynthesizeSound(420, {{0, 880, 90, 0.30}, {0, 1760, 40, 0.08}, {140, 660, 110, 0.32}, {140, 1320, 50, 0.08}}, 0.0));
 
+    // The dialogs and the thesaurus window: their pictures lie below RUN as Dialog.txt and
+    // Tesaurus.txt name them.
+    const QString runFolder = QFileInfo(structPath).absolutePath();
+    const std::vector<RSearchPicture> searchPictures = DrawSearchPictures();
+    for (const RSearchPicture& picture : searchPictures)
+        files.push_back({picture.bookName, runFolder + QLatin1Char('/') + QString(picture.bookName).replace(QLatin1Char('\\'), QLatin1Char('/')),
+                         picture.image, QByteArray()});
+
     QSet<QString> written;
     for (const RPending& f : files)
         written.insert(f.bookName.toLower());
-    if (!CheckDescription(structPath, positions, written))
+    if (!CheckDescription(structPath, positions, written) || !CheckSearchDescriptions(runFolder, searchPictures))
         return 1;
 
     const std::vector<RPageFile> pageFiles = pagesFolder.isEmpty() ? std::vector<RPageFile>() : DrawPageFiles();

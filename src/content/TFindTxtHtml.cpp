@@ -111,12 +111,28 @@ void TFindTxtHtml::ScreenChanged()
     for (RBox& box : m_boxes) {
         if (!box.edit)
             continue;
-        if (box.record.screenIndex == screen)
+        if (box.record.screenIndex == screen) {
+            carryText(box);
             box.edit->show();
-        else if (box.record.screenIndex == m_previousScreen && m_previousScreen != screen)
+        } else if (box.record.screenIndex == m_previousScreen && m_previousScreen != screen) {
             box.edit->hide();
+        }
     }
     m_previousScreen = screen;
+}
+
+void TFindTxtHtml::carryText(RBox& shown)
+{
+    // A box of the same number on the screen left keeps its text in view: a search that
+    // switches the screen goes on with what was typed.
+    for (const RBox& left : m_boxes) {
+        if (&left == &shown || !left.edit || left.record.number != shown.record.number
+            || left.record.screenIndex != m_previousScreen || left.record.screenIndex == shown.record.screenIndex)
+            continue;
+        const QSignalBlocker quiet(shown.edit.data());
+        shown.edit->setText(left.edit->text());
+        return;
+    }
 }
 
 void TFindTxtHtml::ShowBoxes(bool hide)

@@ -31,7 +31,8 @@ public:
     ~TFindTxtHtml() override;
     Q_DISABLE_COPY(TFindTxtHtml)
 
-    // Shows the boxes of the current screen, hides those of the screen shown before.
+    // Shows the boxes of the current screen, hides those of the screen shown before; a box
+    // takes the text of the box of its number on the screen shown before.
     void ScreenChanged();
     // Shows (hide false) or hides the boxes of the current screen; the visible ones take
     // the focus in box order.
@@ -91,6 +92,7 @@ private:
     };
 
     QString normalisedText(RBox& box) const;
+    void carryText(RBox& shown);
     bool caseSensitive() const;
     void message(const QString& text, int blinks) const;
     void clearMessage() const;

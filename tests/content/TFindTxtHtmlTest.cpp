@@ -78,6 +78,7 @@ protected:
         statusLine.SetTextMsg(texts.get());
         RFindHost host;
         host.mainWindow = [this] { return &window; };
+        host.currentScreen = [this] { return screen; };
         host.standardWindow = [this] { return standard; };
         host.caseSensitive = [] { return false; };
         host.currentViewer = [this] { return viewer; };
@@ -104,6 +105,7 @@ protected:
     TStatusLine statusLine;
     std::unique_ptr<TFindTxtHtml> find;
     bool standard = true;  // the boxes on the window, as in a standard window
+    int screen = 0;
     QList<QByteArray> opened;
     QStringList warnings;
     RFoundPages shown;
@@ -209,6 +211,22 @@ TEST_F(FindFixture, EnterSearchesOnlyFromTheFirstBox)
     EXPECT_TRUE(selection().isEmpty());
     QApplication::sendEvent(find->Box(0), &enter);
     EXPECT_EQ(selection(), QStringLiteral("руль"));
+}
+
+TEST_F(FindFixture, ABoxOfTheNextScreenGoesOnWithTheTextTyped)
+{
+    makeBook({{QStringLiteral("keywords.idx"), QStringLiteral("x")}});
+    RFindTxt second = boxRecord(1);
+    second.screenIndex = 1;
+    makeFind({boxRecord(1), second});
+    type(QStringLiteral("спица"), 0);
+    EXPECT_EQ(find->BoxIndexOf(1), 0);
+    screen = 1;
+    find->ScreenChanged();
+    EXPECT_EQ(find->BoxIndexOf(1), 1) << "the box in view";
+    EXPECT_EQ(find->Box(1)->text(), QStringLiteral("спица"));
+    EXPECT_TRUE(find->Box(1)->isVisibleTo(&window));
+    EXPECT_FALSE(find->Box(0)->isVisibleTo(&window));
 }
 
 TEST_F(FindFixture, StandardWindowFirstTriesTheTildeMark)
