@@ -7,12 +7,13 @@
 
 namespace discbook {
 
-void TWindowDrag::Start(QWidget& window)
+void TWindowDrag::Start(QWidget& window, Qt::MouseButton button)
 {
     QWindow* handle = window.windowHandle();
-    if (handle && handle->startSystemMove())
+    if (button == Qt::LeftButton && handle && handle->startSystemMove())
         return;
     m_manual = true;
+    m_button = button;
     m_offset = QCursor::pos() - window.frameGeometry().topLeft();
 }
 
@@ -20,7 +21,7 @@ bool TWindowDrag::Follow(QWidget& window)
 {
     if (!m_manual)
         return false;
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+    if (QGuiApplication::mouseButtons() & m_button) {
         window.move(QCursor::pos() - m_offset);
         return true;
     }
@@ -28,11 +29,13 @@ bool TWindowDrag::Follow(QWidget& window)
     return false;
 }
 
-bool TWindowDrag::End()
+bool TWindowDrag::End(Qt::MouseButton button)
 {
-    const bool wasManual = m_manual;
-    m_manual = false;
-    return wasManual;
+    if (!m_manual)
+        return false;
+    if (button == m_button)
+        m_manual = false;
+    return true;
 }
 
 }  // namespace discbook

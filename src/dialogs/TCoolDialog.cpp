@@ -549,7 +549,8 @@ void TCoolDialog::DialogMouseMove(QPoint point)
 
 void TCoolDialog::DialogMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
-    if (button != Qt::LeftButton || Fading())
+    // Any button works the dialog, as it works the skin of the main window.
+    if (Fading())
         return;
     for (RShown& shown : m_buttons) {
         if (inside(shown.rect, point) && !shown.pressed) {
@@ -563,7 +564,7 @@ void TCoolDialog::DialogMouseDown(Qt::MouseButton button, QPoint point, Qt::Keyb
     const bool shift = modifiers & Qt::ShiftModifier;
     if (pressSwitchOne(point, shift) || pressSwitchGroup(point))
         return;
-    m_drag.Start(*this);
+    m_drag.Start(*this, button);
 }
 
 bool TCoolDialog::pressSwitchOne(QPoint point, bool shift)
@@ -620,9 +621,7 @@ void TCoolDialog::runSwitchCommand(const QByteArray& command, const QByteArray& 
 
 void TCoolDialog::DialogMouseUp(Qt::MouseButton button, QPoint point)
 {
-    if (m_drag.End())
-        return;
-    if (button != Qt::LeftButton || Fading())
+    if (m_drag.End(button) || Fading())
         return;
     const int shownAs = m_showCount;
     for (size_t i = 0; i < m_buttons.size(); ++i) {

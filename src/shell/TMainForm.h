@@ -250,6 +250,7 @@ private:
     bool m_quitting = false;
 
     TWindowDrag m_drag;
+    Qt::MouseButton m_pressedButton = Qt::LeftButton;
 };
 
 }  // namespace discbook
