@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextBrowser>
 #include <QTest>
 
 #include "BookFixture.h"
@@ -109,6 +110,17 @@ TEST_F(SearchDialog, TheSearchButtonOpensTheDialogAndEnterSearchesTheShownPage)
     EXPECT_EQ(viewer()->selectedText(), QStringLiteral("седло"));
     EXPECT_FALSE(dialog->Dialogs().dialogs[1].switchesOne[0].isDown) << "the toggle is released at the end";
     EXPECT_TRUE(form->Find()->IsIdle());
+}
+
+TEST_F(SearchDialog, EnterInThePageSearchesLikeEnterInTheBox)
+{
+    openDialog();
+    form->Find()->Box(0)->setText(QStringLiteral("цепь"));
+    auto* page = viewer()->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    EXPECT_EQ(viewer()->selectedText(), QStringLiteral("Цепь"));
 }
 
 TEST_F(SearchDialog, ResultsListOpensItsPageAndEscClosesTheDialogForGood)

@@ -105,3 +105,33 @@ TEST_F(SearchTool, PagesWalksThePageSearchOrTheIndexScanWithTheBoxExclusions)
 
 }  // namespace
 }  // namespace discbook
+
+namespace discbook {
+namespace {
+
+TEST_F(SearchTool, LintNamesTheProblemsOfDialogTxtAndTheIndexFiles)
+{
+    writeFile(inBook("Struct.txt"), "_screen=fon1.bmp\r\n");
+    writeFile(inBook("fon1.bmp"), "BM");
+    writeFile(inBook("dlg1.bmp"), "BM");
+    writeFile(inBook("Dialog.txt"),
+              "_picture=dlg1.bmp\r\n"
+              "_button1 vx=1;vy=1;align=left;fn1=dlg1.bmp;fn2=dlg1.bmp;fn3=dlg1.bmp;go=yes;hint=h\r\n"
+              "_picture=dlg2.bmp\r\n"
+              "_button0 vx=1;vy=1;align=left;fn1=a;fn2=b;fn3=c;go=yes;hint=h;wav=no\r\n");
+    writeFile(inBook("keywords.idx"), cp1251("тормоз\r\nТормоз\r\n"));
+    writeFile(inBook("index.idx"), "1\r\n1:7\r\n");
+    writeFile(inBook("files.idx"), "a.htm#:#A\r\n");
+    writeFile(inBook("tezaurus.idx"), cp1251("тормоз~нет.htm\r\n"));
+    const RToolRun run = runTool({QStringLiteral("lint"), book()});
+    EXPECT_EQ(run.exitCode, 1);
+    QStringList places;
+    for (const QString& line : QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        places << line.section(QLatin1Char(':'), 0, 1);
+    EXPECT_EQ(places, QStringList({"Dialog.txt:2", "Dialog.txt:3", "Dialog.txt:4", "keywords.idx:2", "index.idx:2",
+                                   "tezaurus.idx:1"}))
+        << run.out.toStdString();
+}
+
+}  // namespace
+}  // namespace discbook
