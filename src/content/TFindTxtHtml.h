@@ -64,16 +64,12 @@ public:
 
     // ---- state, for the dialog, the tool and tests
     const RFoundPages& Found() const { return m_found; }
-    bool SearchAll() const { return m_searchAll; }
     bool IndexMode() const { return m_indexMode; }
-    bool ContentsMode() const { return m_contentsMode; }
     int PageCursor() const { return m_pageCursor; }
     const QByteArray& SearchStartPage() const { return m_searchStartPage; }
-    int BoxCount() const { return int(m_boxes.size()); }
     QLineEdit* Box(int index) const;
     // The box a number names: the current screen's first, else the first of any screen.
     int BoxIndexOf(int number) const;
-    const QList<QByteArray>& PageList(int index) const { return m_boxes[size_t(index)].pages; }
 
 signals:
     // The idle state changed (true: no search runs, or a stop was asked for).

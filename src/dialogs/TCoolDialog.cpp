@@ -318,10 +318,8 @@ void TCoolDialog::showResultsList(const RFoundPages& pages)
         m_results->setFrameShape(QFrame::NoFrame);
         m_results->setGeometry(kResultsListRect);
         connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-            const int row = m_results->row(item);
-            emit foundPageChosen(row);
             if (m_host.openFoundPage)
-                m_host.openFoundPage(row);
+                m_host.openFoundPage(m_results->row(item));
         });
     }
     setFixedSize(width(), m_fullHeight);
@@ -711,18 +709,6 @@ QRect TCoolDialog::SwitchOneRect(int index) const
 QRect TCoolDialog::SwitchGroupRect(int index) const
 {
     return size_t(index) < m_switchesGroup.size() ? m_switchesGroup[size_t(index)].rect : QRect();
-}
-
-QString TCoolDialog::ButtonHint(int index) const
-{
-    return size_t(index) < m_buttons.size() && m_buttons[size_t(index)].control
-        ? m_buttons[size_t(index)].control->toolTip()
-        : QString();
-}
-
-bool TCoolDialog::ButtonHover(int index) const
-{
-    return size_t(index) < m_buttons.size() && m_buttons[size_t(index)].hover;
 }
 
 bool TCoolDialog::ButtonPressed(int index) const

@@ -90,8 +90,6 @@ public:
     QRect ButtonRect(int index) const;
     QRect SwitchOneRect(int index) const;
     QRect SwitchGroupRect(int index) const;
-    QString ButtonHint(int index) const;
-    bool ButtonHover(int index) const;
     bool ButtonPressed(int index) const;
 
     // Value names of remembered switch states.
@@ -101,8 +99,6 @@ public:
 signals:
     // The dialog closed with DialogResult().
     void dialogClosed(int result);
-    // A page of the results list was chosen.
-    void foundPageChosen(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
