@@ -106,7 +106,7 @@ TEST(ThesaurusWindow, WithoutTesaurusTxtAPlainFramedWindowWithOnePane)
 }
 
 // Real thesaurus processes for two books: one window per book, reached by its own address.
-TEST(ThesaurusProcess, OnePerBookASecondStartHandsOverAndEachBookReachesItsOwn)
+TEST(ThesaurusProcess, OnePerBookReachedByItsOwnBookAndClosedByIt)
 {
     const QString program = QStringLiteral(DISCBOOK_BINARY_DIR "/discbook");
     if (!QFile::exists(program))
@@ -150,6 +150,10 @@ TEST(ThesaurusProcess, OnePerBookASecondStartHandsOverAndEachBookReachesItsOwn)
         ASSERT_TRUE(bus.SendMessage(a, InstanceMessage::withText(InstanceMessage::OpenPage, "D:\\RUN\\tez\\b.htm"), &answer));
         EXPECT_EQ(answer, int(process->processId())) << "the page reaches its own book's window";
     }
+    // The exit of a book's main window closes that book's thesaurus only.
+    EXPECT_EQ(bus.RequestClose(address, TInstanceBus::CloseScope::FirstWindow, TInstanceBus::Self::Exclude), 1);
+    EXPECT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(beside.state(), QProcess::Running);
     for (QProcess* p : {&first, &beside}) {
         p->kill();
         p->waitForFinished();
