@@ -26,6 +26,7 @@ class QMovie;
 
 namespace discbook {
 
+class TAboutForm;
 class TBookFonts;
 class TCoolDialog;
 class TFindTxtHtml;
@@ -40,6 +41,7 @@ class TPathInputBox;
 class TScaleBar;
 class TStatusLine;
 class TTextMsg;
+class TUnRar;
 class TInstanceBus;
 class TInstanceLock;
 class TSettingsStore;
@@ -78,6 +80,10 @@ public:
 
     // The exit sequence of the skinned window (close companions, closing effect, quit).
     void RunExitSequence();
+    // The "about" command: the About box of About.txt, made once and shown modally; nothing
+    // when the book has no About.txt.
+    void ShowAbout();
+    TAboutForm* About() { return m_about; }
 
     RInterface& Interface() { return m_ui; }
     const RInterface& Interface() const { return m_ui; }
@@ -95,6 +101,10 @@ public:
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
+    // The archive browser, made when first needed.
+    TUnRar& Archives();
+    // The archive browser if it has been made.
+    TUnRar* ArchivesIfMade() { return m_unrar; }
     TControlPopupWindow* Popups() { return m_popups; }
     THtmlFavorite* Favorites() { return m_favorites; }
     void SetFavorites(THtmlFavorite* favorites) { m_favorites = favorites; }
@@ -226,6 +236,8 @@ private:
     TPathInputBox* m_pathInput = nullptr;
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
+    TUnRar* m_unrar = nullptr;
+    TAboutForm* m_about = nullptr;
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
@@ -248,6 +260,8 @@ private:
     bool m_tornDown = false;
     bool m_firstFrameReported = false;
     bool m_quitting = false;
+    // A close asked for while an archive was unpacked; it is carried out when that ends.
+    bool m_closeAfterArchiveWork = false;
 
     TWindowDrag m_drag;
     Qt::MouseButton m_pressedButton = Qt::LeftButton;

@@ -1,4 +1,4 @@
-// The dialogs need a QApplication (windows, grabbing, the UI thread's event loop), so this
+// The dialogs need a QApplication (widgets, grabbing, the UI thread's event loop), so this
 // suite brings its own main in place of gtest_main's.
 #include <QApplication>
 #include <gtest/gtest.h>
