@@ -1,6 +1,8 @@
 #include "THtmlTextView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -14,11 +16,17 @@
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextLayout>
+#include <QTextObject>
+#include <QToolTip>
+#include <cmath>
+#include <utility>
 
 #include "ResourceStreams.h"
 #include "TBookUrl.h"
 #include "TCodePage.h"
 #include "THtmlPrePass.h"
+#include "THtmlPresentation.h"
+#include "TImageMap.h"
 #include "TPageDecoder.h"
 #include "TPictureCache.h"
 
@@ -29,6 +37,34 @@ namespace {
 QString cssColor(const QColor& color)
 {
     return color.name(QColor::HexRgb);
+}
+
+QUrl linkUrl(int link)
+{
+    return QUrl(QStringLiteral("lnk:%1").arg(link));
+}
+
+// The first and last x (or y) of a run along one axis where inside() holds, starting from
+// a point where it does: steps out by doubling, then halves back to the edge.
+template <typename Inside>
+qreal edgeOf(qreal from, qreal direction, Inside inside)
+{
+    constexpr qreal kFarthest = 1 << 15;
+    qreal in = 0;
+    qreal step = 1;
+    while (step < kFarthest && inside(from + direction * step)) {
+        in = step;
+        step *= 2;
+    }
+    qreal out = step;
+    while (out - in > 1) {
+        const qreal middle = std::floor((in + out) / 2);
+        if (inside(from + direction * middle))
+            in = middle;
+        else
+            out = middle;
+    }
+    return from + direction * in;
 }
 
 }  // namespace
@@ -64,6 +100,10 @@ void THtmlTextView::prepareDocument(const QByteArray& documentPath, const QColor
     m_links.clear();
     m_controls.clear();
     m_hoveredLink = -1;
+    m_maps.clear();
+    m_pictureMaps.clear();
+    m_hoveredAreaLink = -1;
+    m_pressedAreaLink = -1;
     m_pageVisitedColor = QColor();
     m_lastPictureSize = QSize();
 
@@ -99,8 +139,9 @@ void THtmlTextView::setPage(const QString& html)
 void THtmlTextView::showHtml(const QString& html, const QByteArray& documentPath)
 {
     m_pendingWidgets.clear();
-    RPrePassResult page = THtmlPrePass::run(html, TBookUrl::withoutAnchor(documentPath),
-                                            [this](const RFormControl& control) { return makeControl(control); });
+    RPrePassResult page = THtmlPrePass::run(
+        html, TBookUrl::withoutAnchor(documentPath), [this](const RFormControl& control) { return makeControl(control); },
+        m_settings.fontSize);
     prepareDocument(documentPath, page.linkColor);
     adopt(page);
 }
@@ -110,6 +151,8 @@ void THtmlTextView::adopt(RPrePassResult& page)
     m_title = page.title;
     m_links = std::move(page.links);
     m_controls = std::move(page.controls);
+    m_maps = std::move(page.maps);
+    m_pictureMaps = std::move(page.pictureMaps);
     m_pageVisitedColor = page.visitedColor;
     setPage(page.html);
     m_controlWidgets = std::move(m_pendingWidgets);
@@ -154,15 +197,20 @@ void THtmlTextView::showNothing(const QByteArray& documentPath)
 void THtmlTextView::indexDocument()
 {
     m_controlPositions = QList<int>(m_controls.size(), -1);
+    m_picturePositions = QList<int>(m_pictureMaps.size(), -1);
     m_linkFragments.clear();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
-                const int control = THtmlPrePass::controlIndex(format.toImageFormat().name());
+                const QString source = format.toImageFormat().name();
+                const int control = THtmlPrePass::controlIndex(source);
                 if (control >= 0 && control < m_controlPositions.size())
                     m_controlPositions[control] = fragment.position();
+                const int picture = THtmlPrePass::mappedPicture(source);
+                if (picture >= 0 && picture < m_picturePositions.size())
+                    m_picturePositions[picture] = fragment.position();
             }
             if (format.isAnchor()) {
                 const int link = THtmlPrePass::linkIndex(format.anchorHref());
@@ -307,11 +355,14 @@ RPictureInfo THtmlTextView::pictureAt(const QPoint& viewportPoint) const
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPointF point = QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QString name = layout->imageAt(point);
-    if (name.isEmpty() || THtmlPrePass::controlIndex(name) >= 0)
+    if (name.isEmpty() || THtmlPrePass::controlIndex(name) >= 0 || THtmlPresentation::isRuleSource(name))
         return info;
     const QTextImageFormat format = layout->formatAt(point).toImageFormat();
     info.found = true;
     info.altText = format.property(QTextFormat::ImageAltText).toString();
+    if (const RMapArea* area = mapAreaAt(viewportPoint, &info.area))
+        if (!area->alt.isEmpty())
+            info.altText = area->alt;
     const QUrl url(name);
     info.source = url.scheme() == QLatin1String(TBookUrl::scheme()) ? TBookUrl::toDosPath(url, m_documentPath)
                                                                    : TCodePage::fromUnicode(name);
@@ -331,10 +382,181 @@ RPictureInfo THtmlTextView::pictureAt(const QPoint& viewportPoint) const
     return info;
 }
 
+const RMapArea* THtmlTextView::mapAreaAt(const QPoint& viewportPoint, int* index) const
+{
+    if (index)
+        *index = -1;
+    if (m_maps.isEmpty())
+        return nullptr;
+    const QPointF point = QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QString source = document()->documentLayout()->imageAt(point);
+    const int picture = THtmlPrePass::mappedPicture(source);
+    if (picture < 0 || picture >= m_pictureMaps.size())
+        return nullptr;
+    const int map = m_pictureMaps[picture];
+    if (map < 0 || map >= m_maps.size())
+        return nullptr;
+    const QRectF shown = mappedPictureRect(picture, point);
+    const int area = TImageMap::areaAt(m_maps[map], point - shown.topLeft(), shown.size(), naturalSize(source));
+    if (area < 0)
+        return nullptr;
+    if (index)
+        *index = area;
+    return &m_maps[map].areas[area];
+}
+
+QRectF THtmlTextView::mappedPictureRect(int picture, const QPointF& documentPoint) const
+{
+    const int position = picture < m_picturePositions.size() ? m_picturePositions[picture] : -1;
+    if (position < 0)
+        return QRectF();
+    const QTextBlock block = document()->findBlock(position);
+    QTextLayout* textLayout = block.layout();
+    const int inBlock = position - block.position();
+    const QTextLine line = textLayout ? textLayout->lineForTextPosition(inBlock) : QTextLine();
+    if (!line.isValid())
+        return QRectF();
+    const QRectF blockRect = document()->documentLayout()->blockBoundingRect(block);
+    const qreal left = blockRect.x() + line.cursorToX(inBlock);
+    const qreal width = blockRect.x() + line.cursorToX(inBlock + 1) - left;
+    if (width < 1) {
+        // A floating picture takes no room in its line: its edges are where the layout
+        // stops finding it.
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        const QString source = layout->imageAt(documentPoint);
+        auto atX = [&](qreal x) { return layout->imageAt(QPointF(x, documentPoint.y())) == source; };
+        auto atY = [&](qreal y) { return layout->imageAt(QPointF(documentPoint.x(), y)) == source; };
+        const qreal x0 = edgeOf(documentPoint.x(), -1, atX);
+        const qreal x1 = edgeOf(documentPoint.x(), 1, atX);
+        const qreal y0 = edgeOf(documentPoint.y(), -1, atY);
+        const qreal y1 = edgeOf(documentPoint.y(), 1, atY);
+        return QRectF(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextImageFormat format = cursor.charFormat().toImageFormat();
+    const QSizeF natural = naturalSize(format.name());
+    qreal height = natural.height();
+    if (format.height() > 0)
+        height = format.height();
+    else if (format.width() > 0 && natural.width() > 0)
+        height = natural.height() * width / natural.width();
+    // Where the line puts an inline object of that height (Qt's own rules for pictures).
+    const qreal lineTop = blockRect.y() + line.y();
+    qreal top = lineTop + line.ascent() - height;
+    switch (format.verticalAlignment()) {
+    case QTextCharFormat::AlignTop:
+        top = lineTop;
+        break;
+    case QTextCharFormat::AlignBottom:
+        top = lineTop + line.height() - height;
+        break;
+    case QTextCharFormat::AlignMiddle:
+        top = lineTop + line.ascent() - (height + QFontMetricsF(format.font()).xHeight() / 2) / 2;
+        break;
+    default:
+        break;
+    }
+    return QRectF(left, top, width, height);
+}
+
+QSizeF THtmlTextView::naturalSize(const QString& source) const
+{
+    const QVariant resource = document()->resource(QTextDocument::ImageResource, QUrl(source));
+    switch (resource.metaType().id()) {
+    case QMetaType::QPixmap:
+        return resource.value<QPixmap>().size();
+    case QMetaType::QImage:
+        return resource.value<QImage>().size();
+    default:
+        return QSizeF();
+    }
+}
+
+// The link of the map area at a point, or -1 (no area, or an area without an address).
+int THtmlTextView::areaLinkAt(const QPoint& viewportPoint) const
+{
+    const RMapArea* area = mapAreaAt(viewportPoint);
+    return area && area->link >= 0 && area->link < m_links.size() ? area->link : -1;
+}
+
+// Over an area the pointer is the link hand and the area's link is reported as hovered,
+// the way Qt reports the links of the text.
+void THtmlTextView::hoverArea(int link, const QPoint& viewportPoint)
+{
+    if (link >= 0)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    if (link == m_hoveredAreaLink)
+        return;
+    m_hoveredAreaLink = link;
+    const QString underneath = anchorAt(viewportPoint);
+    emit highlighted(link >= 0 ? linkUrl(link) : underneath.isEmpty() ? QUrl() : QUrl(underneath));
+}
+
+void THtmlTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const int link = areaLinkAt(at);
+    // The browser keeps the cursor it found before a text link: give it back the one from
+    // before the area.
+    if (m_hoveredAreaLink >= 0 && link < 0)
+        viewport()->setCursor(m_cursorOutsideArea);
+    else if (m_hoveredAreaLink < 0 && link >= 0)
+        m_cursorOutsideArea = viewport()->cursor();
+    QTextBrowser::mouseMoveEvent(event);
+    hoverArea(link, at);
+}
+
+void THtmlTextView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedAreaLink = event->button() == Qt::LeftButton ? areaLinkAt(event->position().toPoint()) : -1;
+    if (m_pressedAreaLink < 0) {
+        QTextBrowser::mousePressEvent(event);
+        return;
+    }
+    // An area is a link of its own: no selection starts, and a link around the picture
+    // does not take the click.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void THtmlTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressedAreaLink < 0 || event->button() != Qt::LeftButton) {
+        QTextBrowser::mouseReleaseEvent(event);
+        return;
+    }
+    const int pressed = std::exchange(m_pressedAreaLink, -1);
+    event->accept();
+    if (areaLinkAt(event->position().toPoint()) == pressed)
+        emit anchorClicked(linkUrl(pressed));
+}
+
+bool THtmlTextView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !m_maps.isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const RMapArea* area = mapAreaAt(help->pos())) {
+            if (area->title.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), area->title, viewport());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Leave && m_hoveredAreaLink >= 0) {
+        viewport()->setCursor(m_cursorOutsideArea);
+        m_hoveredAreaLink = -1;
+        emit highlighted(QUrl());
+    }
+    return QTextBrowser::viewportEvent(event);
+}
+
 QVariant THtmlTextView::loadResource(int type, const QUrl& name)
 {
     const QString scheme = name.scheme();
-    if (scheme == QLatin1String("ctl"))
+    if (scheme == QLatin1String("ctl") || THtmlPresentation::isRuleSource(name.toString()))
         return placeholder();
     if (scheme == QLatin1String("data"))
         return QTextBrowser::loadResource(type, name);

@@ -84,7 +84,8 @@ TEST(THtmlPrePass, DropDownListsBecomePlaceholdersTheSizeOfTheControl)
     EXPECT_EQ(r.controls[2].items, (QStringList{"q", "w"}));
     EXPECT_EQ(r.controls[2].selectedIndex, 0);
     EXPECT_TRUE(r.html.contains(QStringLiteral("<img src=\"ctl:0\" width=\"120\" height=\"22\">")));
-    EXPECT_TRUE(r.html.endsWith(QStringLiteral("</td><p>after"))) << r.html.toStdString();
+    EXPECT_TRUE(r.html.contains(QStringLiteral("<img src=\"ctl:2\" width=\"120\" height=\"22\"></td>"))) << r.html.toStdString();
+    EXPECT_TRUE(r.html.endsWith(QStringLiteral("<p>after")));
     EXPECT_FALSE(r.html.contains(QStringLiteral("option")));
 }
 

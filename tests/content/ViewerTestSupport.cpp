@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include "THtmlPrePass.h"
 #include "THtmlTextView.h"
 
 namespace discbook::test {
@@ -35,6 +36,32 @@ QPoint middleOf(THtmlTextView* view, int from, int to)
 }
 
 }  // namespace
+
+std::unique_ptr<QTextDocument> preparedDocument(const QString& html, double fontPoints)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setHtml(THtmlPrePass::run(html, "D:\\RUN\\pages\\a.htm", {}, fontPoints).html);
+    return document;
+}
+
+QStringList blocksOf(const QTextDocument& document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text().trimmed();
+        if (text.isEmpty())
+            continue;
+        text.replace(QChar::ObjectReplacementCharacter, QLatin1String("[img]"));
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.alignment() & Qt::AlignHCenter)
+            text.prepend(QLatin1Char('^'));
+        if (format.leftMargin() > 0 || format.indent() > 0)
+            text.prepend(QLatin1Char('>'));
+        blocks.append(text);
+    }
+    return blocks;
+}
 
 QPoint linkPoint(THtmlTextView* view, int linkIndex)
 {

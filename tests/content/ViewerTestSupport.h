@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+class QTextDocument;
 class QWidget;
 
 namespace discbook {
@@ -11,6 +14,12 @@ class THtmlTextView;
 }
 
 namespace discbook::test {
+
+// A page as the viewer prepares it (read from D:\RUN\pages\a.htm), laid into a document.
+std::unique_ptr<QTextDocument> preparedDocument(const QString& html, double fontPoints = 0);
+// The document's blocks that hold something, in order: their text with "[img]" for a
+// picture, after ">" when the block is indented and "^" when it is centred.
+QStringList blocksOf(const QTextDocument& document);
 
 // Where link N of a view sits, in viewport coordinates.
 QPoint linkPoint(THtmlTextView* view, int linkIndex);

@@ -1,0 +1,32 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringView>
+
+namespace discbook {
+
+struct RHtmlTag;
+
+// The presentational markup of the pages' time in forms Qt's rich text draws as the
+// browsers of that time did: rules with their thickness, colour, shading, width and
+// alignment; font sizes in the old size steps; colours written without their '#'.
+class THtmlPresentation {
+public:
+    // Markup that draws the rule an <hr> tag asks for: a table as wide as its block,
+    // holding a cell of the rule's width and thickness (shaded by its borders, or filled
+    // with the colour), beside empty cells that align it.
+    static QString ruleMarkup(const RHtmlTag& hr);
+    // The source of the empty pictures that give the rule's cells their heights.
+    static bool isRuleSource(const QString& source);
+
+    // The size step 1..7 a <font size> or <basefont size> value names: absolute, or
+    // "+n"/"-n" against the base step; 0 when the value names none.
+    static int fontSizeStep(QStringView value, int baseStep);
+    // The point size of a step, step 3 being the page's default size.
+    static double fontPoints(int step, double defaultPoints);
+    // The colour an attribute value names ("#RRGGBB", "RRGGBB", a colour name), or an
+    // invalid colour.
+    static QColor colorValue(const QString& value);
+};
+
+}  // namespace discbook
