@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+
 #include "TCodePage.h"
 #include "THtmlPrePass.h"
+#include "ViewerTestSupport.h"
 
 using namespace discbook;
+using namespace discbook::test;
 
 namespace {
 
@@ -115,3 +119,73 @@ TEST(THtmlPrePass, IndexesOfPlaceholders)
     EXPECT_EQ(THtmlPrePass::linkIndex(QStringLiteral("book:///lnk:1")), -1);
     EXPECT_EQ(THtmlPrePass::controlIndex(QStringLiteral("ctl:3")), 3);
 }
+
+TEST(THtmlPrePass, ImageMapsAreCollectedAndTheirPicturesMarked)
+{
+    const RPrePassResult r = run(
+        "<base target=main><img src=\"bike.png\" usemap=\"#Parts\"><img src=a.png usemap=nowhere>"
+        "<area href=stray.htm coords=0,0,1,1>"
+        "<MAP NAME=parts><area shape=circle coords=\"10,10,5\" href=\"wheel.htm\" alt=Wheel title=\"The wheel\">"
+        "<area shape=poly coords=\"0,0,10,0,5,8\" href=frame.htm target=_blank>"
+        "<area shape=rect coords=1,2,3,4 nohref href=x.htm><area shape=default></map>"
+        "<map name=PARTS><area href=second.htm></map>");
+    ASSERT_EQ(r.maps.size(), 2);
+    const RImageMap& map = r.maps[0];
+    EXPECT_EQ(map.name, QStringLiteral("parts"));
+    ASSERT_EQ(map.areas.size(), 4);
+    EXPECT_EQ(map.areas[0].shape, RMapArea::Circle);
+    EXPECT_EQ(map.areas[0].coords, (QList<int>{10, 10, 5}));
+    ASSERT_GE(map.areas[0].link, 0);
+    EXPECT_EQ(r.links[map.areas[0].link].href, QByteArray("wheel.htm"));
+    EXPECT_EQ(r.links[map.areas[0].link].target, QByteArray("main"));
+    EXPECT_EQ(map.areas[0].alt, QStringLiteral("Wheel"));
+    EXPECT_EQ(map.areas[0].title, QStringLiteral("The wheel"));
+    EXPECT_EQ(map.areas[1].shape, RMapArea::Polygon);
+    EXPECT_EQ(r.links[map.areas[1].link].target, QByteArray("_blank"));
+    EXPECT_EQ(map.areas[2].link, -1);  // nohref wins over its address
+    EXPECT_EQ(map.areas[3].shape, RMapArea::Default);
+    EXPECT_EQ(map.areas[3].link, -1);
+    // The first map of a name counts, whatever the case; a missing one gives nothing.
+    EXPECT_EQ(r.pictureMaps, (QList<int>{0, -1}));
+    EXPECT_TRUE(r.html.contains(QStringLiteral("src=\"book:///D:/RUN/pages/bike.png#map-0\""))) << r.html.toStdString();
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/bike.png#map-0")), 0);
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/a.png#map-1")), 1);
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/a.png")), -1);
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/a.png#top")), -1);
+}
+
+namespace {
+
+struct FallbackCase {
+    const char* name;
+    const char* html;
+    const char* text;
+};
+
+const FallbackCase kFallbacks[] = {
+    {"ScriptGoesNoscriptShows", "a<script language=javascript><!--\ndocument.write('<b>x</b>');\n//--></script>"
+                                "<noscript>no script</noscript>b",
+     "ano scriptb"},
+    {"AppletShowsItsFallback", "<applet code=A.class width=90 height=40><param name=p value=v>no Java</applet>",
+     "no Java"},
+    {"PluginInObjectShowsItsFallback", "<object data=a.swf><param name=movie value=a.swf><embed src=a.swf>no plug-in"
+                                       "</object>",
+     "no plug-in"},
+    {"EmbedShowsNoembed", "<embed src=a.swf><noembed>no embed</noembed>", "no embed"},
+    {"InlineFrameShowsItsFallback", "<iframe src=side.htm>no frames here</iframe>", "no frames here"},
+    {"NoframesHiddenOnAPage", "<noframes>for readers without frames</noframes>page", "page"},
+    {"NoframesKeptWhenAFrameSetFails", "<frameset cols=\"*\"><noframes>frameless</noframes></frameset>", "frameless"},
+};
+
+class Fallbacks : public ::testing::TestWithParam<FallbackCase> {};
+
+}  // namespace
+
+TEST_P(Fallbacks, NothingOfTheSourceShowsButTheFallback)
+{
+    const FallbackCase& c = GetParam();
+    EXPECT_EQ(preparedDocument(QString::fromUtf8(c.html))->toPlainText().trimmed().toStdString(), std::string(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Constructs, Fallbacks, ::testing::ValuesIn(kFallbacks),
+                         [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });

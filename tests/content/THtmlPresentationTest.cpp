@@ -30,15 +30,9 @@ QImage draw(const QString& html)
     return image;
 }
 
-// Where the picture has exactly this colour.
 QRect areaOf(const QImage& image, QColor colour)
 {
-    QRect found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour.rgb())
-                found |= QRect(x, y, 1, 1);
-    return found;
+    return colourArea(image, colour.rgb());
 }
 
 struct RuleCase {

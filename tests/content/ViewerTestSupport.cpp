@@ -1,6 +1,7 @@
 #include "ViewerTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -61,6 +62,16 @@ QStringList blocksOf(const QTextDocument& document)
         blocks.append(text);
     }
     return blocks;
+}
+
+QRect colourArea(const QImage& image, QRgb colour)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                found |= QRect(x, y, 1, 1);
+    return found;
 }
 
 QPoint linkPoint(THtmlTextView* view, int linkIndex)

@@ -2,10 +2,13 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
+#include <QRect>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class QImage;
 class QTextDocument;
 class QWidget;
 
@@ -20,6 +23,9 @@ std::unique_ptr<QTextDocument> preparedDocument(const QString& html, double font
 // The document's blocks that hold something, in order: their text with "[img]" for a
 // picture, after ">" when the block is indented and "^" when it is centred.
 QStringList blocksOf(const QTextDocument& document);
+
+// The bounding box of the pixels of exactly this colour.
+QRect colourArea(const QImage& image, QRgb colour);
 
 // Where link N of a view sits, in viewport coordinates.
 QPoint linkPoint(THtmlTextView* view, int linkIndex);
