@@ -99,6 +99,7 @@ QString cssUrl(QString url)
 }
 
 constexpr auto kMapFragment = "map-";
+constexpr auto kOnTheBaseLine = "vertical-align: baseline;";
 
 bool isResourceAttribute(const QString& tagName, const QString& attributeName)
 {
@@ -145,6 +146,8 @@ private:
             m_blocks.tag(tag);
             if (name == QLatin1String("map"))
                 m_openMap = -1;
+            else if (name == QLatin1String("table") && !m_rowAlignments.isEmpty())
+                m_rowAlignments.removeLast();
             m_out += QStringView(m_html).mid(tag.begin, tag.end - tag.begin);
             return tag.end;
         }
@@ -174,7 +177,16 @@ private:
         if (name == QLatin1String("select"))
             return handleSelect(tag);
         if (name == QLatin1String("hr")) {
-            m_out += THtmlPresentation::ruleMarkup(tag);
+            const bool followsRule = m_ruleEnd >= 0 && QStringView(m_out).mid(m_ruleEnd).trimmed().isEmpty();
+            m_out += THtmlPresentation::ruleMarkup(tag, followsRule);
+            m_ruleEnd = int(m_out.size());
+            return tag.end;
+        }
+        if (name == QLatin1String("basefont")) {
+            // Only the sizes after it use it; Qt would drop the body's margins after it.
+            const int step = THtmlPresentation::fontSizeStep(tag.value(QLatin1String("size")), 3);
+            if (step > 0)
+                m_baseFontStep = step;
             return tag.end;
         }
 
@@ -203,12 +215,14 @@ private:
             openMap(tag);
         } else if (name == QLatin1String("font")) {
             sizeFont(edits, tag);
-        } else if (name == QLatin1String("basefont")) {
-            const int step = THtmlPresentation::fontSizeStep(tag.value(QLatin1String("size")), 3);
-            if (step > 0)
-                m_baseFontStep = step;
+        } else if (name == QLatin1String("table")) {
+            m_rowAlignments.append(QString());
+        } else if (name == QLatin1String("tr")) {
+            if (!m_rowAlignments.isEmpty())
+                m_rowAlignments.last() = tag.value(QLatin1String("valign")).trimmed();
         } else if (name == QLatin1String("td") || name == QLatin1String("th")) {
             cellBackground(edits, tag);
+            cellAlignment(edits, tag);
         } else if (name == QLatin1String("link")) {
             if (tag.value(QLatin1String("rel")).trimmed().compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) == 0) {
                 if (tag.value(QLatin1String("type")) != QLatin1String("text/css"))
@@ -220,6 +234,8 @@ private:
             m_result.linkColor = colorAttribute(tag, "link");
             m_result.visitedColor = colorAttribute(tag, "vlink");
         }
+        if (name == QLatin1String("img") && !m_rowAlignments.isEmpty())
+            keepOnTheBaseLine(edits, tag);
         const int mapped = name == QLatin1String("img") ? markMappedPicture(tag) : -1;
         for (const RHtmlAttribute& a : tag.attributes) {
             if (a.spanBegin < 0 || !isResourceAttribute(name, a.name))
@@ -266,6 +282,27 @@ private:
         if (written.isEmpty() || TBookUrl::hasForeignScheme(TCodePage::fromUnicode(written)))
             return;
         prependStyle(edits, tag, QStringLiteral("background-image:%1;").arg(cssUrl(THtmlPrePass::resourceUrl(written, m_base))));
+    }
+
+    // Cells stand in the middle of their row, as in the browsers, unless the cell or its row
+    // says otherwise; Qt puts them at the top. (A style sheet would do it too, but Qt lets a
+    // cell's vertical-align slide the pictures in its lines as well.)
+    void cellAlignment(QList<REdit>& edits, const RHtmlTag& tag)
+    {
+        if (tag.attribute(QLatin1String("valign")) || tag.value(QLatin1String("style")).contains(QLatin1String("vertical-align")))
+            return;
+        const QString row = m_rowAlignments.isEmpty() ? QString() : m_rowAlignments.last();
+        setValue(edits, tag, QStringLiteral("valign"), row.isEmpty() ? QStringLiteral("middle") : row);
+    }
+
+    // Qt hands a cell's vertical alignment on to the pictures in its lines; browsers keep
+    // them on the base line unless the picture asks for more.
+    void keepOnTheBaseLine(QList<REdit>& edits, const RHtmlTag& tag)
+    {
+        const QString align = tag.value(QLatin1String("align")).trimmed().toLower();
+        const bool ownAlignment = !align.isEmpty() && align != QLatin1String("bottom") && align != QLatin1String("baseline");
+        if (!ownAlignment && !tag.value(QLatin1String("style")).contains(QLatin1String("vertical-align")))
+            prependStyle(edits, tag, QLatin1String(kOnTheBaseLine));
     }
 
     void openMap(const RHtmlTag& tag)
@@ -370,10 +407,11 @@ private:
             control.selectedIndex = 0;
 
         const QSize size = m_sizer ? m_sizer(control) : QSize(1, 1);
-        m_out += QStringLiteral("<img src=\"ctl:%1\" width=\"%2\" height=\"%3\">")
+        m_out += QStringLiteral("<img src=\"ctl:%1\" width=\"%2\" height=\"%3\"%4>")
                      .arg(m_result.controls.size())
                      .arg(qMax(1, size.width()))
-                     .arg(qMax(1, size.height()));
+                     .arg(qMax(1, size.height()))
+                     .arg(m_rowAlignments.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(QLatin1String(kOnTheBaseLine)));
         m_result.controls.append(control);
         return resume;
     }
@@ -386,6 +424,8 @@ private:
     const double m_fontPoints;
     int m_baseFontStep = 3;
     int m_openMap = -1;
+    int m_ruleEnd = -1;  // where the last rule's markup ends in the output
+    QStringList m_rowAlignments;  // per open table: the valign of its current row
     bool m_frameSet = false;
     QStringList m_pictureMapNames;
     QString m_out;

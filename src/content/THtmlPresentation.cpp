@@ -1,5 +1,8 @@
 #include "THtmlPresentation.h"
 
+#include <QPainter>
+#include <QStringList>
+
 #include "THtmlTagScanner.h"
 
 namespace discbook {
@@ -8,7 +11,18 @@ namespace {
 
 constexpr int kDefaultRuleSize = 2;
 constexpr int kMaxRuleSize = 500;
+constexpr int kMaxRulePixels = 4000;
+constexpr int kFullPercent = 100;
 constexpr auto kRuleSource = "rule:";
+constexpr auto kGroove = "groove";
+// Inside a cell with an alignment of its own Qt would move the rule's pictures off it.
+constexpr auto kOnTheBaseLine = "vertical-align: baseline";
+// Browsers leave half a line above and below a rule; between two rules the two halves
+// fall together.
+QString ruleMargins(bool followsRule)
+{
+    return QStringLiteral("margin-top:%1; margin-bottom:0.5em").arg(QLatin1String(followsRule ? "0" : "0.5em"));
+}
 // The shades of a rule's raised edge: light from the top left.
 constexpr auto kRuleShadow = "#9a9a9a";
 constexpr auto kRuleLight = "#eeeeee";
@@ -24,35 +38,93 @@ int leadingNumber(QStringView value, bool* ok)
     return trimmed.left(digits).toInt(ok);
 }
 
-QString rulePicture(int height)
+// An empty picture that gives a cell its height.
+QString strut(int height)
 {
-    return QStringLiteral("<img src=\"%1\" width=\"1\" height=\"%2\">").arg(QLatin1String(kRuleSource)).arg(height);
+    return QStringLiteral("<img src=\"%1\" width=\"1\" height=\"%2\" style=\"%3\">")
+        .arg(QLatin1String(kRuleSource))
+        .arg(height)
+        .arg(QLatin1String(kOnTheBaseLine));
 }
 
-QString spacerCell()
+QString spacerCell(double percent)
 {
-    return QStringLiteral("<td>") + rulePicture(0) + QStringLiteral("</td>");
+    return QStringLiteral("<td width=\"%1%\">").arg(percent) + strut(0) + QStringLiteral("</td>");
+}
+
+const char* alignName(Qt::Alignment alignment)
+{
+    return alignment == Qt::AlignLeft ? "left" : alignment == Qt::AlignRight ? "right" : "center";
+}
+
+QString ruleTable(const QString& cells, const QString& margins)
+{
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\" style=\"%1\"><tr>%2</tr>"
+                          "</table>")
+        .arg(margins, cells);
+}
+
+// A rule of a width in pixels: a picture of it, aligned in a cell across the block (a
+// block of its own would grow to a line's height with the white space after it).
+QString fixedRule(int width, int size, const QColor& fill, Qt::Alignment alignment, const QString& margins)
+{
+    const QString look = fill.isValid() ? fill.name().mid(1) : QLatin1String(kGroove);
+    return ruleTable(QStringLiteral("<td align=\"%1\"><img src=\"%2%3x%4:%5\" width=\"%3\" height=\"%4\" style=\"%6\"></td>")
+                         .arg(QLatin1String(alignName(alignment)), QLatin1String(kRuleSource))
+                         .arg(width)
+                         .arg(size)
+                         .arg(look, QLatin1String(kOnTheBaseLine)),
+                     margins);
+}
+
+// A rule as wide as its block, or a share of it: a table across the block holding the
+// rule's cell (shaded by its borders, or filled) beside empty cells that align it. The
+// shares add up to a little less than the whole, or Qt's rounding may push the table a
+// pixel past the block and bring up a scroll bar.
+QString stretchedRule(int percent, int size, const QColor& fill, Qt::Alignment alignment, const QString& margins)
+{
+    QString cell = QStringLiteral("<td");
+    if (percent > 0)
+        cell += QStringLiteral(" width=\"%1%\"").arg(percent);
+    if (fill.isValid()) {
+        cell += QStringLiteral(" bgcolor=\"%1\">").arg(fill.name()) + strut(size);
+    } else {
+        cell += QStringLiteral(" style=\"border-style:solid; border-width:1px; border-top-color:%1; border-left-color:%1;"
+                               " border-bottom-color:%2; border-right-color:%2\">")
+                    .arg(QLatin1String(kRuleShadow), QLatin1String(kRuleLight))
+              + strut(size - 2);
+    }
+    cell += QStringLiteral("</td>");
+    const double rest = percent > 0 ? kFullPercent - 1 - percent : 0;
+    if (rest > 0 && alignment == Qt::AlignHCenter)
+        cell = spacerCell(rest / 2) + cell + spacerCell(rest / 2);
+    else if (rest > 0 && alignment == Qt::AlignRight)
+        cell = spacerCell(rest) + cell;
+    else if (rest > 0)
+        cell += spacerCell(rest);
+    return ruleTable(cell, margins);
 }
 
 }  // namespace
 
-QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr)
+QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr, bool followsRule)
 {
     bool ok = false;
     int size = leadingNumber(hr.value(QLatin1String("size")), &ok);
     size = ok && size > 0 ? qMin(size, kMaxRuleSize) : kDefaultRuleSize;
 
-    QString width;
     const QString widthValue = hr.value(QLatin1String("width")).trimmed();
-    const int widthNumber = leadingNumber(widthValue, &ok);
-    if (ok && widthNumber > 0)
-        width = widthValue.endsWith(QLatin1Char('%')) ? QStringLiteral("%1%").arg(qMin(widthNumber, 100))
-                                                      : QString::number(widthNumber);
-    const bool fullWidth = width.isEmpty() || width == QLatin1String("100%");
+    int width = leadingNumber(widthValue, &ok);
+    if (!ok || width <= 0)
+        width = 0;
+    const bool percent = widthValue.endsWith(QLatin1Char('%'));
+    if (percent && width >= kFullPercent)
+        width = 0;
+    width = qMin(width, kMaxRulePixels);
 
     const QString align = hr.value(QLatin1String("align")).trimmed().toLower();
-    const bool left = align == QLatin1String("left");
-    const bool right = align == QLatin1String("right");
+    const Qt::Alignment alignment = align == QLatin1String("left") ? Qt::AlignLeft
+                                    : align == QLatin1String("right") ? Qt::AlignRight : Qt::AlignHCenter;
 
     // A colour, noshade or a one-pixel rule is a filled bar; any other rule a sunken groove.
     QColor fill = colorValue(hr.value(QLatin1String("color")));
@@ -61,34 +133,49 @@ QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr)
     if (!fill.isValid() && size == 1)
         fill = QColor(QLatin1String(kRuleShadow));
 
-    QString cell = QStringLiteral("<td");
-    if (!fullWidth)
-        cell += QStringLiteral(" width=\"%1\"").arg(width);
-    if (fill.isValid()) {
-        cell += QStringLiteral(" bgcolor=\"%1\">").arg(fill.name());
-        cell += rulePicture(size);
-    } else {
-        cell += QStringLiteral(" style=\"border-style:solid; border-width:1px; border-top-color:%1; border-left-color:%1;"
-                               " border-bottom-color:%2; border-right-color:%2\">")
-                    .arg(QLatin1String(kRuleShadow), QLatin1String(kRuleLight));
-        cell += rulePicture(size - 2);
-    }
-    cell += QStringLiteral("</td>");
-
-    QString markup = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\""
-                                    " style=\"margin-top:0.5em; margin-bottom:0.5em\"><tr>");
-    if (!fullWidth && !left)
-        markup += spacerCell();
-    markup += cell;
-    if (!fullWidth && !right)
-        markup += spacerCell();
-    markup += QStringLiteral("</tr></table>");
-    return markup;
+    const QString margins = ruleMargins(followsRule);
+    if (width > 0 && !percent)
+        return fixedRule(width, size, fill, alignment, margins);
+    return stretchedRule(percent ? width : 0, size, fill, alignment, margins);
 }
 
 bool THtmlPresentation::isRuleSource(const QString& source)
 {
-    return source == QLatin1String(kRuleSource);
+    return source.startsWith(QLatin1String(kRuleSource));
+}
+
+QImage THtmlPresentation::rulePicture(const QString& source)
+{
+    // "rule:WxH:look", the look being "groove" or a colour.
+    const QStringList parts = source.mid(int(qstrlen(kRuleSource))).split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return QImage();
+    const QStringList size = parts[0].split(QLatin1Char('x'));
+    const int width = size.size() == 2 ? size[0].toInt() : 0;
+    const int height = size.size() == 2 ? size[1].toInt() : 0;
+    if (width <= 0 || height <= 0 || width > kMaxRulePixels || height > kMaxRuleSize)
+        return QImage();
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (parts[1] != QLatin1String(kGroove)) {
+        const QColor colour = colorValue(parts[1]);
+        image.fill(colour.isValid() ? colour : QColor(QLatin1String(kRuleSolid)));
+        return image;
+    }
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QColor shadow = QColor(QLatin1String(kRuleShadow));
+    const QColor light = QColor(QLatin1String(kRuleLight));
+    painter.fillRect(0, 0, width, 1, shadow);
+    painter.fillRect(0, 0, 1, height, shadow);
+    painter.fillRect(0, height - 1, width, 1, light);
+    painter.fillRect(width - 1, 0, 1, height, light);
+    // The corners where the edges meet take both shades.
+    const QColor corner((shadow.red() + light.red()) / 2, (shadow.green() + light.green()) / 2, (shadow.blue() + light.blue()) / 2);
+    if (width > 1 && height > 1) {
+        image.setPixelColor(width - 1, 0, corner);
+        image.setPixelColor(0, height - 1, corner);
+    }
+    return image;
 }
 
 int THtmlPresentation::fontSizeStep(QStringView value, int baseStep)

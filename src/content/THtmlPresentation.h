@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringView>
 
@@ -12,12 +13,15 @@ struct RHtmlTag;
 // alignment; font sizes in the old size steps; colours written without their '#'.
 class THtmlPresentation {
 public:
-    // Markup that draws the rule an <hr> tag asks for: a table as wide as its block,
-    // holding a cell of the rule's width and thickness (shaded by its borders, or filled
-    // with the colour), beside empty cells that align it.
-    static QString ruleMarkup(const RHtmlTag& hr);
-    // The source of the empty pictures that give the rule's cells their heights.
+    // Markup that draws the rule an <hr> tag asks for, with its thickness, width (in
+    // pixels or a share of its block), alignment, and shading or colour; followsRule when
+    // only white space stands between it and the rule before.
+    static QString ruleMarkup(const RHtmlTag& hr, bool followsRule = false);
+    // The sources of the pictures that rules are made of ("rule:...").
     static bool isRuleSource(const QString& source);
+    // The picture of a rule of a width in pixels, drawn at its size; null for the empty
+    // pictures that only give a rule's cells their heights.
+    static QImage rulePicture(const QString& source);
 
     // The size step 1..7 a <font size> or <basefont size> value names: absolute, or
     // "+n"/"-n" against the base step; 0 when the value names none.

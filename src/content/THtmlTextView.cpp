@@ -556,8 +556,12 @@ bool THtmlTextView::viewportEvent(QEvent* event)
 QVariant THtmlTextView::loadResource(int type, const QUrl& name)
 {
     const QString scheme = name.scheme();
-    if (scheme == QLatin1String("ctl") || THtmlPresentation::isRuleSource(name.toString()))
+    if (scheme == QLatin1String("ctl"))
         return placeholder();
+    if (THtmlPresentation::isRuleSource(name.toString())) {
+        const QImage rule = THtmlPresentation::rulePicture(name.toString());
+        return rule.isNull() ? placeholder() : QVariant(rule);
+    }
     if (scheme == QLatin1String("data"))
         return QTextBrowser::loadResource(type, name);
     const bool inBook = scheme == QLatin1String(TBookUrl::scheme());

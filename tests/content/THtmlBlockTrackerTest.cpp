@@ -64,8 +64,8 @@ TEST(AnonymousBlocks, AddedBlocksNestWithThePage)
     const auto html = [](const char* page) { return THtmlPrePass::run(QString::fromUtf8(page), "D:\\RUN\\a.htm", {}).html; };
     // Closed before an inline element that was open before it ends.
     EXPECT_EQ(html("<font><p>a</p>b</font><p>c</p>"), QStringLiteral("<font><p>a</p><div>b</div></font><p>c</p>"));
-    // Closed at the end of the cell, the page and before the next block.
-    EXPECT_EQ(html("<td><p>a</p>b</td>"), QStringLiteral("<td><p>a</p><div>b</div></td>"));
+    // Closed at the end of the cell, of the page and before the next block.
+    EXPECT_TRUE(html("<table><tr><td><p>a</p>b</td></tr></table>").endsWith(QStringLiteral("<p>a</p><div>b</div></td></tr></table>")));
     EXPECT_EQ(html("<p>a</p>b"), QStringLiteral("<p>a</p><div>b</div>"));
     EXPECT_EQ(html("<p>a</p>b<hr>c"), QStringLiteral("<p>a</p><div>b</div>") + html("<hr>") + QStringLiteral("<div>c</div>"));
     // Deep nesting of never-closed elements is followed only so far, and no time is lost.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "TCodePage.h"
 #include "THtmlPrePass.h"
@@ -189,3 +192,29 @@ TEST_P(Fallbacks, NothingOfTheSourceShowsButTheFallback)
 
 INSTANTIATE_TEST_SUITE_P(Constructs, Fallbacks, ::testing::ValuesIn(kFallbacks),
                          [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+
+TEST(THtmlPrePass, CellsInTheMiddleAndTheirPicturesOnTheBaseLine)
+{
+    const auto document = preparedDocument(QStringLiteral(
+        "<table><tr valign=top><td>a <img src=x.png></td><td valign=bottom>b <img src=y.png align=middle></td></tr>"
+        "<tr><td>c <img src=z.png align=bottom></td><td style=\"vertical-align: top\">d <select><option>1</select></td>"
+        "</tr></table>"));
+    QMap<QString, int> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                pictures[QUrl(it.fragment().charFormat().toImageFormat().name()).fileName()] =
+                    it.fragment().charFormat().verticalAlignment();
+    // Qt would hand each cell's alignment on to its pictures.
+    EXPECT_EQ(pictures.value(QStringLiteral("x.png")), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(pictures.value(QStringLiteral("y.png")), QTextCharFormat::AlignMiddle);
+    EXPECT_EQ(pictures.value(QStringLiteral("z.png")), QTextCharFormat::AlignNormal);
+
+    const QString html = run("<table><tr valign=top><td>a</td><td valign=bottom>b</td></tr><tr><td>c</td>"
+                             "<td style=\"vertical-align: top\">d</td></tr></table><table><tr><td>e</td></tr></table>")
+                             .html;
+    // The row's alignment, else the middle, for cells that name none.
+    EXPECT_EQ(html.count(QLatin1String("valign=\"top\"")), 1) << html.toStdString();
+    EXPECT_EQ(html.count(QLatin1String("valign=\"middle\"")), 2);
+    EXPECT_TRUE(html.contains(QLatin1String("<td valign=bottom>b")));
+}

@@ -97,6 +97,18 @@ TEST(Rules, ShadedRulesAreSunkenGrooves)
     EXPECT_NEAR(areaOf(thick, QColor(dark)).width(), 100, 1);
 }
 
+TEST(Rules, MarginsOfAdjacentRulesFallTogether)
+{
+    const QImage image = draw(QStringLiteral("<hr color=red size=2>\n<hr color=blue size=2 width=50 align=left>"));
+    const QRect first = areaOf(image, QColor(Qt::red));
+    const QRect second = areaOf(image, QColor(Qt::blue));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    // The room between them is what one rule leaves above itself.
+    EXPECT_GT(first.top(), 2);
+    EXPECT_NEAR(second.top() - first.bottom() - 1, first.top(), 1);
+}
+
 TEST(Rules, BadAttributesFallBackToTheDefaults)
 {
     RHtmlTag tag;
@@ -173,6 +185,13 @@ TEST(FontSizes, ValuesThatNameNoSizeAreIgnored)
     const auto document = preparedDocument(QStringLiteral("<font size=big color=red>x</font>"), 8);
     document->setDefaultFont(QFont(QStringLiteral("Arial"), 8));
     EXPECT_NEAR(pointsOfX(*document), 8, 0.01);
+}
+
+TEST(FontSizes, TheBaseFontLeavesTheLayoutAlone)
+{
+    const auto document =
+        preparedDocument(QStringLiteral("<body style=\"margin:6px\"><p>before</p><basefont size=2><p>after</p></body>"), 8);
+    EXPECT_EQ(blocksOf(*document), (QStringList{QStringLiteral(">before"), QStringLiteral(">after")}));
 }
 
 TEST(Backgrounds, CellsGetTheirPictureAsTheirStyle)

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 #include <memory>
 
@@ -79,11 +83,17 @@ protected:
         book.reset();
     }
 
+    // Shows a page as if it were pages\test.htm.
+    void load(const QString& html)
+    {
+        viewer->loadFromString(html, BookFixture::path("pages\\test.htm"));
+        settle();
+    }
+
+    // A page with the map at its end.
     void show(const QString& body)
     {
-        viewer->loadFromString(QStringLiteral("<html><body>%1%2</body></html>").arg(body, QLatin1String(kMap)),
-                               BookFixture::path("pages\\maps.htm"));
-        settle();
+        load(QStringLiteral("<html><body>%1%2</body></html>").arg(body, QLatin1String(kMap)));
         shown = shownPicture();
     }
 
@@ -184,15 +194,53 @@ TEST_F(MapView, PicturesWithoutTheirMapAreOrdinaryPictures)
 
 TEST_F(MapView, BackgroundPicturesOfThePageAndOfCells)
 {
-    viewer->loadFromString(QStringLiteral("<html><body background=\"..\\pics\\blue.bmp\"><p>text</p>"
-                                          "<table cellpadding=20><tr><td background=\"../pics/red.png\">cell</td></tr>"
-                                          "</table></body></html>"),
-                           BookFixture::path("pages\\back.htm"));
-    settle();
+    load(QStringLiteral("<html><body background=\"..\\pics\\blue.bmp\"><p>text</p><table cellpadding=20><tr>"
+                        "<td background=\"../pics/red.png\">cell</td></tr></table></body></html>"));
     const QImage shot = viewport()->grab().toImage();
     // The page's picture is tiled behind everything, the cell's behind the cell.
     EXPECT_EQ(shot.pixel(shot.width() - 5, shot.height() - 5), qRgb(0, 0, 255));
     const QRect cell = colourArea(shot, qRgb(255, 0, 0));
     EXPECT_GE(cell.width(), 40);
     EXPECT_GE(cell.height(), 40);
+}
+
+TEST_F(MapView, CellsStandInTheMiddleOfTheirRowsUnlessTold)
+{
+    load(QStringLiteral("<table><tr><td>a<br>b<br>c<br>d</td><td>middle</td><td valign=top>top</td></tr>"
+                        "<tr valign=bottom><td>a<br>b<br>c<br>d</td><td>row</td><td valign=top>own</td></tr></table>"));
+    QTextDocument* document = view()->document();
+    const auto topOf = [&](const char* text) {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            if (block.text() == QLatin1String(text))
+                return document->documentLayout()->blockBoundingRect(block).top();
+        return qreal(-1);
+    };
+    const auto tallTop = [&](int row) {
+        int seen = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith(QLatin1Char('a')) && seen++ == row)
+                return document->documentLayout()->blockBoundingRect(block);
+        return QRectF();
+    };
+    const QRectF first = tallTop(0);
+    const QRectF second = tallTop(1);
+    EXPECT_GT(topOf("middle"), first.top() + first.height() / 4);
+    EXPECT_LT(topOf("middle"), first.bottom() - first.height() / 4);
+    EXPECT_NEAR(topOf("top"), first.top(), 1);
+    EXPECT_GT(topOf("row"), second.top() + second.height() / 2);
+    EXPECT_NEAR(topOf("own"), second.top(), 1);
+}
+
+TEST_F(MapView, RulesNeverReachPastTheirBlock)
+{
+    // Shares of a width round differently at each width; none may bring up a scroll bar.
+    const char* rules[] = {"<hr>", "<hr width=50%>", "<hr width=50% align=left>", "<hr width=83% align=right>",
+                           "<hr width=120 align=right>", "<hr width=99% color=red>"};
+    for (const char* rule : rules) {
+        for (int width : {626, 611, 500, 333}) {
+            viewer->resize(width, 300);
+            load(QStringLiteral("<html><body style=\"margin: 6px\"><p>text</p>%1</body></html>").arg(QLatin1String(rule)));
+            EXPECT_EQ(view()->horizontalScrollBar()->maximum(), 0) << rule << " at " << width;
+        }
+    }
 }

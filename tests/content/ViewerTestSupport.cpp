@@ -10,6 +10,7 @@
 #include <QTextImageFormat>
 
 #include "THtmlPrePass.h"
+#include "THtmlPresentation.h"
 #include "THtmlTextView.h"
 
 namespace discbook::test {
@@ -38,9 +39,24 @@ QPoint middleOf(THtmlTextView* view, int from, int to)
 
 }  // namespace
 
+namespace {
+
+// A document that draws rules the way the view does.
+class TRuleDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::ImageResource && THtmlPresentation::isRuleSource(name.toString()))
+            return THtmlPresentation::rulePicture(name.toString());
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
+}  // namespace
+
 std::unique_ptr<QTextDocument> preparedDocument(const QString& html, double fontPoints)
 {
-    auto document = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> document = std::make_unique<TRuleDocument>();
     document->setDocumentMargin(0);
     document->setHtml(THtmlPrePass::run(html, "D:\\RUN\\pages\\a.htm", {}, fontPoints).html);
     return document;
