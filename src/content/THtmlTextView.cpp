@@ -77,8 +77,10 @@ THtmlTextView::THtmlTextView(const RViewerSettings& settings, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setUndoRedoEnabled(false);
     document()->setUndoRedoEnabled(false);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &THtmlTextView::placeControls);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        m_floatingPictures.clear();
+        placeControls();
+    });
 }
 
 THtmlTextView::~THtmlTextView() = default;
@@ -132,6 +134,7 @@ void THtmlTextView::setPage(const QString& html)
     for (const QPointer<QWidget>& w : std::as_const(m_controlWidgets))
         delete w.data();
     m_controlWidgets.clear();
+    m_floatingPictures.clear();
     setHtml(html);
     document()->setModified(false);
 }
@@ -292,6 +295,7 @@ void THtmlTextView::placeControls()
 void THtmlTextView::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
+    m_floatingPictures.clear();
     placeControls();
 }
 
@@ -421,7 +425,10 @@ QRectF THtmlTextView::mappedPictureRect(int picture, const QPointF& documentPoin
     const qreal width = blockRect.x() + line.cursorToX(inBlock + 1) - left;
     if (width < 1) {
         // A floating picture takes no room in its line: its edges are where the layout
-        // stops finding it.
+        // stops finding it, looked for once per layout.
+        const auto known = m_floatingPictures.constFind(picture);
+        if (known != m_floatingPictures.constEnd())
+            return *known;
         QAbstractTextDocumentLayout* layout = document()->documentLayout();
         const QString source = layout->imageAt(documentPoint);
         auto atX = [&](qreal x) { return layout->imageAt(QPointF(x, documentPoint.y())) == source; };
@@ -430,7 +437,9 @@ QRectF THtmlTextView::mappedPictureRect(int picture, const QPointF& documentPoin
         const qreal x1 = edgeOf(documentPoint.x(), 1, atX);
         const qreal y0 = edgeOf(documentPoint.y(), -1, atY);
         const qreal y1 = edgeOf(documentPoint.y(), 1, atY);
-        return QRectF(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        const QRectF rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        m_floatingPictures.insert(picture, rect);
+        return rect;
     }
     QTextCursor cursor(document());
     cursor.setPosition(position);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QCursor>
+#include <QHash>
+#include <QRectF>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -116,6 +118,7 @@ private:
     QList<RImageMap> m_maps;
     QList<int> m_pictureMaps;       // mapped picture -> index in m_maps, or -1
     QList<int> m_picturePositions;  // mapped picture -> its position in the document
+    mutable QHash<int, QRectF> m_floatingPictures;  // mapped picture -> where it floats
     int m_hoveredAreaLink = -1;
     int m_pressedAreaLink = -1;
     QCursor m_cursorOutsideArea;
