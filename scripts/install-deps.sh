@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
+  fontconfig  # fc-cache: installed fonts are seen by other programs at once
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ResourceStreams.h"
 #include "TBookUrl.h"
@@ -39,6 +40,16 @@
 namespace discbook {
 
 namespace {
+
+// Shows the viewer's page again; a page that went away stays as it is shown, and the
+// next page shows the change.
+void reloadQuietly(THtmlViewer& viewer)
+{
+    try {
+        viewer.reload();
+    } catch (const EViewerError&) {
+    }
+}
 
 // The screen whose viewer lives in the background panel, beside the contents trees.
 constexpr int kPanelScreen = 1;
@@ -923,13 +934,15 @@ void THtmlFrame::ApplyDisplaySettings(const RPageDisplay& display)
     for (const QPointer<THtmlViewer>& viewer : m_viewers)
         if (viewer)
             TPageDisplay::Apply(*viewer, display);
-    if (THtmlViewer* viewer = CurrentViewer()) {
-        try {
-            viewer->reload();
-        } catch (const EViewerError&) {
-            // The page went away; the next one shows the settings.
-        }
-    }
+    if (THtmlViewer* viewer = CurrentViewer())
+        reloadQuietly(*viewer);
+}
+
+void THtmlFrame::ReloadPages()
+{
+    for (const QPointer<THtmlViewer>& viewer : m_viewers)
+        if (viewer)
+            reloadQuietly(*viewer);
 }
 
 // ---------------------------------------------------------------- filling
@@ -937,8 +950,10 @@ void THtmlFrame::ApplyDisplaySettings(const RPageDisplay& display)
 void THtmlFrame::FillWindow()
 {
     THtmlViewer* viewer = CurrentViewer();
-    if (viewer && !viewer->isHidden())
-        SetFillsParent(true);
+    if (!viewer || viewer->isHidden())
+        return;
+    m_beforeFill = {CurrentViewerIndex(), FillsParent(), viewer->geometry()};
+    SetFillsParent(true);
 }
 
 void THtmlFrame::RestorePane()
@@ -946,6 +961,13 @@ void THtmlFrame::RestorePane()
     THtmlViewer* viewer = CurrentViewer();
     if (!viewer || viewer->isHidden() || m_currentPane < 0)
         return;
+    const RLayoutBeforeFill before = std::exchange(m_beforeFill, RLayoutBeforeFill{});
+    if (before.viewer == CurrentViewerIndex()) {
+        SetFillsParent(before.fills);
+        if (!before.fills)
+            viewer->setGeometry(before.geometry);
+        return;
+    }
     SetFillsParent(false);
     QRect rect = PaneRect(m_currentPane);
     QWidget* panel = Panel();

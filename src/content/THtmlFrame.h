@@ -89,7 +89,8 @@ public:
     void ScrollToTop();
     // "selectallhtml", keys.
     void SelectAll();
-    // Standard window mode: the current viewer fills its parent, or goes back to its pane.
+    // Standard window mode: the current viewer fills its parent, or goes back to its pane
+    // laid out as it was before (sharing the panel with the trees, or on its rectangle).
     void FillWindow();
     void RestorePane();
     // Whether the current viewer shows an archive listing (set by the archive browser).
@@ -112,6 +113,8 @@ public:
     const RPageDisplay& DisplaySettings() const { return m_display; }
     // Every viewer takes the settings; the current one reloads its document to show them.
     void ApplyDisplaySettings(const RPageDisplay& display);
+    // Every viewer shows its page again, laid out anew (the set of fonts changed).
+    void ReloadPages();
 
     // ---- filling (contents tree, standard window)
     // On: the current viewer takes its parent's fill area and follows its resizes.
@@ -209,6 +212,12 @@ private:
     int m_previousScreen = -1;
     TPictureHint* m_hint = nullptr;
     std::vector<bool> m_fills;  // per viewer: it fills its parent
+    // How the viewer that FillWindow took was laid out, for RestorePane.
+    struct RLayoutBeforeFill {
+        int viewer = -1;
+        bool fills = false;
+        QRect geometry;
+    } m_beforeFill;
     QString m_zipFolder;  // the folder the last ".zip" went to
     bool m_drivenFromOutside = false;
     bool m_imagePage = false;

@@ -43,13 +43,17 @@ void TCommandDispatcher::DispatchCommand(const QByteArray& command, const QByteA
 
 void TCommandDispatcher::exitCommand(int elementIndex, ElementKind elementKind)
 {
-    const QByteArray title = ProcessPaths().bookTitle;
-    const bool ownTitle = TCodePage::equalsNoCase(title, TCodePage::fromUnicode(m_form.windowTitle()));
     if (elementKind == ekButton)
         m_form.SetExitButtonIndex(elementIndex);
-    if (ownTitle && m_form.isVisible())
-        m_form.close();
-    else if (FindWindowByCaption(title) && m_form.Bus())
+    // The skinned window closes itself whatever its caption says; a standard or thesaurus
+    // window closes the book's skinned window, found by the book title.
+    if (!m_form.StandardWindowFlag()) {
+        if (m_form.isVisible())
+            m_form.close();
+        return;
+    }
+    const QByteArray title = ProcessPaths().bookTitle;
+    if (FindWindowByCaption(title) && m_form.Bus())
         m_form.Bus()->RequestClose(title);
 }
 

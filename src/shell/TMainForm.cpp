@@ -132,11 +132,12 @@ int TMainForm::FormCreate()
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
             QCoreApplication::applicationFilePath());
-        m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
+        m_standard = new TStandardWindow(*this);
+        m_standard->ReadBookDescription();
+        m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
         m_options = TOptionValues::load(*m_store);
         connectBus();
         installShellServices();
-        m_standard = new TStandardWindow(*this);
         m_standard->EnterAsProcess(start.path, start.helpWindow);
         return -1;
     }
@@ -289,6 +290,11 @@ void TMainForm::createComponents()
 {
     m_statusLine = new TStatusLine(this);
     m_fontInstaller = new TNavFont(TNavFont::DefaultFontsFolder(), this);
+    // Pages laid out before the fonts came name them in vain until they are laid out again.
+    connect(m_fontInstaller, &TNavFont::FontsChanged, this, [this] {
+        if (m_frame)
+            m_frame->ReloadPages();
+    });
     if (!m_ui.texts.empty()) {
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
@@ -556,10 +562,13 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
+    // The window system moves a window with the left button only; any other button (and a
+    // system that cannot move it) is followed by hand.
     QWindow* window = windowHandle();
-    if (window && window->startSystemMove())
+    if (m_pressedButton == Qt::LeftButton && window && window->startSystemMove())
         return;
     m_manualDrag = true;
+    m_dragButton = m_pressedButton;
     m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
 }
 
@@ -603,7 +612,7 @@ bool TMainForm::skinnedDialogExists() const
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
     if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+        if (QGuiApplication::mouseButtons() & m_dragButton) {
             move(QCursor::pos() - m_dragOffset);
             return;
         }
@@ -614,19 +623,18 @@ void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
-    if (button != Qt::LeftButton)
-        return;
+    // Any button arms a button, turns a switch and drags the window.
+    m_pressedButton = button;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
     if (m_manualDrag) {
-        m_manualDrag = false;
+        if (button == m_dragButton)
+            m_manualDrag = false;
         return;
     }
-    if (button != Qt::LeftButton)
-        return;
     m_pointer.FormMouseUp(point);
 }
 
@@ -739,12 +747,14 @@ void TMainForm::SetBookCaption(const QByteArray& caption)
 void TMainForm::SetFramed(bool framed)
 {
     const bool visible = isVisible();
+    // Before the flags change: after it the widget has forgotten its outline while the
+    // window system keeps it, and clearing would no longer reach the window.
+    if (framed)
+        clearMask();
     setWindowFlags(framed ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     QPalette background = palette();
     background.setColor(QPalette::Window, framed ? palette().color(QPalette::Button) : QColor(Qt::white));
     setPalette(background);
-    if (framed)
-        clearMask();
     if (visible)
         show();
 }

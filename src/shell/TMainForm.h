@@ -225,6 +225,8 @@ private:
 
     // Moving the window by hand where the window system cannot move it for us.
     bool m_manualDrag = false;
+    Qt::MouseButton m_pressedButton = Qt::LeftButton;
+    Qt::MouseButton m_dragButton = Qt::LeftButton;
     QPoint m_dragOffset;
 };
 

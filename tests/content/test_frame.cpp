@@ -155,6 +155,34 @@ TEST_F(FrameTest, ScreenIndexOneLivesInTheBackgroundPanelAndFillsIt)
     EXPECT_EQ(viewer->geometry(), QRect(150, 0, 550, 500));
 }
 
+TEST_F(FrameTest, BackFromFillingTheWindowAViewerIsLaidOutAsBefore)
+{
+    // The standard window lets the page fill its parent and then puts it back: in the
+    // panel it shares the panel with the tree again, elsewhere it stands on its pane.
+    QWidget panel(&window);
+    panel.setGeometry(33, 90, 673, 421);
+    panel.show();
+    host.backgroundPanel = [&panel] { return &panel; };
+    bool treeShown = true;
+    host.fillArea = [&treeShown](QWidget* parent) { return parent->rect().adjusted(treeShown ? 150 : 0, 0, 0, 0); };
+    make({pane(1, 0, QRect(10, 20, 200, 100), FrameTestBook::page(1)),
+          pane(2, 1, QRect(33, 90, 673, 421), FrameTestBook::page(2))});
+    for (int screen : {0, 1}) {
+        switchTo(screen);
+        THtmlViewer* viewer = frame->CurrentViewer();
+        ASSERT_NE(viewer, nullptr);
+        const QRect laidOut = viewer->geometry();
+        const bool filled = frame->FillsParent();
+        treeShown = false;  // a standard window shows no tree beside the page
+        frame->FillWindow();
+        EXPECT_EQ(viewer->geometry(), viewer->parentWidget()->rect()) << screen;
+        treeShown = true;
+        frame->RestorePane();
+        EXPECT_EQ(viewer->geometry(), laidOut) << screen;
+        EXPECT_EQ(frame->FillsParent(), filled) << screen;
+    }
+}
+
 TEST_F(FrameTest, HistoryListsFillTheirSlotsNearestFirst)
 {
     PopupRecorder popups;
