@@ -19,13 +19,14 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names)
 
 bool isParagraph(const QString& name)
 {
-    return isOneOf(name, {"p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "address", "dt", "listing", "xmp", "plaintext"});
+    return isOneOf(name,
+                   {"p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "address", "dt", "listing", "xmp", "plaintext"});
 }
 
 bool isContainer(const QString& name)
 {
-    return isOneOf(name, {"div", "center", "blockquote", "li", "dd", "td", "th", "caption", "form", "fieldset", "ul", "ol",
-                          "dl", "dir", "menu"});
+    return isOneOf(name, {"div", "center", "blockquote", "li", "dd", "td", "th", "caption", "form", "fieldset", "ul",
+                          "ol", "dl", "dir", "menu"});
 }
 
 bool isStructure(const QString& name)
@@ -57,9 +58,12 @@ bool hasVisibleText(QStringView text)
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
             || c == QLatin1Char('\f'))
             continue;
-        if (c == QLatin1Char('<') && i + 1 < length && (text[i + 1] == QLatin1Char('!') || text[i + 1] == QLatin1Char('?'))) {
+        const bool declaration =
+            c == QLatin1Char('<') && i + 1 < length && (text[i + 1] == QLatin1Char('!') || text[i + 1] == QLatin1Char('?'));
+        if (declaration) {
             const bool comment = text.mid(i, 4) == QLatin1String("<!--");
-            const int close = comment ? int(text.indexOf(QLatin1String("-->"), i + 4)) : int(text.indexOf(QLatin1Char('>'), i));
+            const int close =
+                comment ? int(text.indexOf(QLatin1String("-->"), i + 4)) : int(text.indexOf(QLatin1Char('>'), i));
             if (close < 0)
                 return false;
             i = close + (comment ? 2 : 0);
@@ -97,7 +101,9 @@ void THtmlBlockTracker::tag(const RHtmlTag& tag)
     if (isParagraph(name) || isContainer(name) || isStructure(name)) {
         startBlock(name);
         if (m_stack.size() < kMaxDepth) {
-            const Kind kind = isParagraph(name) ? Kind::Paragraph : isContainer(name) ? Kind::Container : Kind::Structure;
+            const Kind kind = isParagraph(name)   ? Kind::Paragraph
+                              : isContainer(name) ? Kind::Container
+                                                  : Kind::Structure;
             m_stack.append({name, kind});
         }
         return;
@@ -225,7 +231,8 @@ int THtmlBlockTracker::find(const QString& name, std::initializer_list<const cha
 }
 
 // The outermost open element of any of the names above the first boundary, or -1.
-int THtmlBlockTracker::findAny(std::initializer_list<const char*> names, std::initializer_list<const char*> boundaries) const
+int THtmlBlockTracker::findAny(std::initializer_list<const char*> names,
+                               std::initializer_list<const char*> boundaries) const
 {
     int found = -1;
     for (int i = int(m_stack.size()) - 1; i > 0; --i) {

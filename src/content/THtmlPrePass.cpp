@@ -99,7 +99,13 @@ QString cssUrl(QString url)
 }
 
 constexpr auto kMapFragment = "map-";
-constexpr auto kOnTheBaseLine = "vertical-align: baseline;";
+// The size step of text no <font> or <basefont> has sized.
+constexpr int kDefaultFontStep = 3;
+
+bool hasVerticalAlign(const RHtmlTag& tag)
+{
+    return tag.value(QLatin1String("style")).contains(QLatin1String("vertical-align"), Qt::CaseInsensitive);
+}
 
 bool isResourceAttribute(const QString& tagName, const QString& attributeName)
 {
@@ -184,7 +190,7 @@ private:
         }
         if (name == QLatin1String("basefont")) {
             // Only the sizes after it use it; Qt would drop the body's margins after it.
-            const int step = THtmlPresentation::fontSizeStep(tag.value(QLatin1String("size")), 3);
+            const int step = THtmlPresentation::fontSizeStep(tag.value(QLatin1String("size")), kDefaultFontStep);
             if (step > 0)
                 m_baseFontStep = step;
             return tag.end;
@@ -271,8 +277,10 @@ private:
         // A value that names no size is ignored, as the browsers did; Qt would guess one.
         removeAttribute(edits, *size);
         const int step = THtmlPresentation::fontSizeStep(size->value, m_baseFontStep);
-        if (step > 0)
-            prependStyle(edits, tag, QStringLiteral("font-size:%1pt;").arg(THtmlPresentation::fontPoints(step, m_fontPoints), 0, 'g', 4));
+        if (step > 0) {
+            const double points = THtmlPresentation::fontPoints(step, m_fontPoints);
+            prependStyle(edits, tag, QStringLiteral("font-size:%1pt;").arg(points, 0, 'g', 4));
+        }
     }
 
     // Qt draws the background picture of a table but not of its cells; as a style it does.
@@ -281,7 +289,8 @@ private:
         const QString written = tag.value(QLatin1String("background")).trimmed();
         if (written.isEmpty() || TBookUrl::hasForeignScheme(TCodePage::fromUnicode(written)))
             return;
-        prependStyle(edits, tag, QStringLiteral("background-image:%1;").arg(cssUrl(THtmlPrePass::resourceUrl(written, m_base))));
+        const QString url = cssUrl(THtmlPrePass::resourceUrl(written, m_base));
+        prependStyle(edits, tag, QStringLiteral("background-image:%1;").arg(url));
     }
 
     // Cells stand in the middle of their row, as in the browsers, unless the cell or its row
@@ -289,7 +298,7 @@ private:
     // cell's vertical-align slide the pictures in its lines as well.)
     void cellAlignment(QList<REdit>& edits, const RHtmlTag& tag)
     {
-        if (tag.attribute(QLatin1String("valign")) || tag.value(QLatin1String("style")).contains(QLatin1String("vertical-align")))
+        if (tag.attribute(QLatin1String("valign")) || hasVerticalAlign(tag))
             return;
         const QString row = m_rowAlignments.isEmpty() ? QString() : m_rowAlignments.last();
         setValue(edits, tag, QStringLiteral("valign"), row.isEmpty() ? QStringLiteral("middle") : row);
@@ -300,9 +309,10 @@ private:
     void keepOnTheBaseLine(QList<REdit>& edits, const RHtmlTag& tag)
     {
         const QString align = tag.value(QLatin1String("align")).trimmed().toLower();
-        const bool ownAlignment = !align.isEmpty() && align != QLatin1String("bottom") && align != QLatin1String("baseline");
-        if (!ownAlignment && !tag.value(QLatin1String("style")).contains(QLatin1String("vertical-align")))
-            prependStyle(edits, tag, QLatin1String(kOnTheBaseLine));
+        const bool ownAlignment =
+            !align.isEmpty() && align != QLatin1String("bottom") && align != QLatin1String("baseline");
+        if (!ownAlignment && !hasVerticalAlign(tag))
+            prependStyle(edits, tag, THtmlPresentation::baseLineStyle());
     }
 
     void openMap(const RHtmlTag& tag)
@@ -407,11 +417,14 @@ private:
             control.selectedIndex = 0;
 
         const QSize size = m_sizer ? m_sizer(control) : QSize(1, 1);
+        // In a cell the placeholder keeps to the base line, where the control is laid.
+        const QString style = m_rowAlignments.isEmpty() ? QString()
+                                                        : QStringLiteral(" style=\"%1\"").arg(THtmlPresentation::baseLineStyle());
         m_out += QStringLiteral("<img src=\"ctl:%1\" width=\"%2\" height=\"%3\"%4>")
                      .arg(m_result.controls.size())
                      .arg(qMax(1, size.width()))
                      .arg(qMax(1, size.height()))
-                     .arg(m_rowAlignments.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(QLatin1String(kOnTheBaseLine)));
+                     .arg(style);
         m_result.controls.append(control);
         return resume;
     }
@@ -422,7 +435,7 @@ private:
     QByteArray m_baseTarget;
     const THtmlPrePass::ControlSizer& m_sizer;
     const double m_fontPoints;
-    int m_baseFontStep = 3;
+    int m_baseFontStep = kDefaultFontStep;
     int m_openMap = -1;
     int m_ruleEnd = -1;  // where the last rule's markup ends in the output
     QStringList m_rowAlignments;  // per open table: the valign of its current row

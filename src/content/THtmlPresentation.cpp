@@ -15,8 +15,6 @@ constexpr int kMaxRulePixels = 4000;
 constexpr int kFullPercent = 100;
 constexpr auto kRuleSource = "rule:";
 constexpr auto kGroove = "groove";
-// Inside a cell with an alignment of its own Qt would move the rule's pictures off it.
-constexpr auto kOnTheBaseLine = "vertical-align: baseline";
 // Browsers leave half a line above and below a rule; between two rules the two halves
 // fall together.
 QString ruleMargins(bool followsRule)
@@ -44,7 +42,7 @@ QString strut(int height)
     return QStringLiteral("<img src=\"%1\" width=\"1\" height=\"%2\" style=\"%3\">")
         .arg(QLatin1String(kRuleSource))
         .arg(height)
-        .arg(QLatin1String(kOnTheBaseLine));
+        .arg(THtmlPresentation::baseLineStyle());
 }
 
 QString spacerCell(double percent)
@@ -59,8 +57,8 @@ const char* alignName(Qt::Alignment alignment)
 
 QString ruleTable(const QString& cells, const QString& margins)
 {
-    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\" style=\"%1\"><tr>%2</tr>"
-                          "</table>")
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" border=\"0\" style=\"%1\">"
+                          "<tr>%2</tr></table>")
         .arg(margins, cells);
 }
 
@@ -69,12 +67,12 @@ QString ruleTable(const QString& cells, const QString& margins)
 QString fixedRule(int width, int size, const QColor& fill, Qt::Alignment alignment, const QString& margins)
 {
     const QString look = fill.isValid() ? fill.name().mid(1) : QLatin1String(kGroove);
-    return ruleTable(QStringLiteral("<td align=\"%1\"><img src=\"%2%3x%4:%5\" width=\"%3\" height=\"%4\" style=\"%6\"></td>")
-                         .arg(QLatin1String(alignName(alignment)), QLatin1String(kRuleSource))
-                         .arg(width)
-                         .arg(size)
-                         .arg(look, QLatin1String(kOnTheBaseLine)),
-                     margins);
+    const QString picture = QStringLiteral("<img src=\"%1%2x%3:%4\" width=\"%2\" height=\"%3\" style=\"%5\">")
+                                .arg(QLatin1String(kRuleSource))
+                                .arg(width)
+                                .arg(size)
+                                .arg(look, THtmlPresentation::baseLineStyle());
+    return ruleTable(QStringLiteral("<td align=\"%1\">%2</td>").arg(QLatin1String(alignName(alignment)), picture), margins);
 }
 
 // A rule as wide as its block, or a share of it: a table across the block holding the
@@ -89,8 +87,8 @@ QString stretchedRule(int percent, int size, const QColor& fill, Qt::Alignment a
     if (fill.isValid()) {
         cell += QStringLiteral(" bgcolor=\"%1\">").arg(fill.name()) + strut(size);
     } else {
-        cell += QStringLiteral(" style=\"border-style:solid; border-width:1px; border-top-color:%1; border-left-color:%1;"
-                               " border-bottom-color:%2; border-right-color:%2\">")
+        cell += QStringLiteral(" style=\"border-style:solid; border-width:1px; border-top-color:%1;"
+                               " border-left-color:%1; border-bottom-color:%2; border-right-color:%2\">")
                     .arg(QLatin1String(kRuleShadow), QLatin1String(kRuleLight))
               + strut(size - 2);
     }
@@ -139,6 +137,11 @@ QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr, bool followsRule)
     return stretchedRule(percent ? width : 0, size, fill, alignment, margins);
 }
 
+QString THtmlPresentation::baseLineStyle()
+{
+    return QStringLiteral("vertical-align: baseline;");
+}
+
 bool THtmlPresentation::isRuleSource(const QString& source)
 {
     return source.startsWith(QLatin1String(kRuleSource));
@@ -170,7 +173,8 @@ QImage THtmlPresentation::rulePicture(const QString& source)
     painter.fillRect(0, height - 1, width, 1, light);
     painter.fillRect(width - 1, 0, 1, height, light);
     // The corners where the edges meet take both shades.
-    const QColor corner((shadow.red() + light.red()) / 2, (shadow.green() + light.green()) / 2, (shadow.blue() + light.blue()) / 2);
+    const QColor corner = QColor::fromRgbF((shadow.redF() + light.redF()) / 2, (shadow.greenF() + light.greenF()) / 2,
+                                           (shadow.blueF() + light.blueF()) / 2);
     if (width > 1 && height > 1) {
         image.setPixelColor(width - 1, 0, corner);
         image.setPixelColor(0, height - 1, corner);

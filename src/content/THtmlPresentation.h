@@ -28,6 +28,9 @@ public:
     static int fontSizeStep(QStringView value, int baseStep);
     // The point size of a step, step 3 being the page's default size.
     static double fontPoints(int step, double defaultPoints);
+    // A picture's style that keeps it on the base line: Qt hands a cell's vertical
+    // alignment on to the pictures in its lines, browsers do not.
+    static QString baseLineStyle();
     // The colour an attribute value names ("#RRGGBB", "RRGGBB", a colour name), or an
     // invalid colour.
     static QColor colorValue(const QString& value);

@@ -1,11 +1,10 @@
 #include "THtmlTextView.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
-#include <QHelpEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QImage>
 #include <QListWidget>
 #include <QResizeEvent>
@@ -15,10 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
-#include <QTextLayout>
-#include <QTextObject>
 #include <QToolTip>
-#include <cmath>
 #include <utility>
 
 #include "ResourceStreams.h"
@@ -28,6 +24,7 @@
 #include "THtmlPresentation.h"
 #include "TImageMap.h"
 #include "TPageDecoder.h"
+#include "TPicturePlace.h"
 #include "TPictureCache.h"
 
 namespace discbook {
@@ -42,29 +39,6 @@ QString cssColor(const QColor& color)
 QUrl linkUrl(int link)
 {
     return QUrl(QStringLiteral("lnk:%1").arg(link));
-}
-
-// The first and last x (or y) of a run along one axis where inside() holds, starting from
-// a point where it does: steps out by doubling, then halves back to the edge.
-template <typename Inside>
-qreal edgeOf(qreal from, qreal direction, Inside inside)
-{
-    constexpr qreal kFarthest = 1 << 15;
-    qreal in = 0;
-    qreal step = 1;
-    while (step < kFarthest && inside(from + direction * step)) {
-        in = step;
-        step *= 2;
-    }
-    qreal out = step;
-    while (out - in > 1) {
-        const qreal middle = std::floor((in + out) / 2);
-        if (inside(from + direction * middle))
-            in = middle;
-        else
-            out = middle;
-    }
-    return from + direction * in;
 }
 
 }  // namespace
@@ -271,27 +245,17 @@ void THtmlTextView::placeControls()
 {
     if (m_controlWidgets.isEmpty())
         return;
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     for (int i = 0; i < m_controlWidgets.size(); ++i) {
         QWidget* widget = m_controlWidgets[i];
         const int position = i < m_controlPositions.size() ? m_controlPositions[i] : -1;
         if (!widget || position < 0)
             continue;
-        const QTextBlock block = document()->findBlock(position);
-        QTextLayout* textLayout = block.layout();
-        if (!textLayout)
+        // The placeholder picture is laid where the control goes.
+        const QRectF place = TPicturePlace::inLine(*document(), position);
+        if (place.isEmpty())
             continue;
-        const int inBlock = position - block.position();
-        const QTextLine line = textLayout->lineForTextPosition(inBlock);
-        if (!line.isValid())
-            continue;
-        const QRectF blockRect = layout->blockBoundingRect(block);
-        const QSize size = widget->size();
-        // A picture sits on the base line, so its top is the line's ascent less its height.
-        const qreal x = blockRect.x() + line.cursorToX(inBlock);
-        const qreal y = blockRect.y() + line.y() + line.ascent() - size.height();
-        widget->setGeometry(QRect(QPoint(qRound(x), qRound(y)) - scroll, size));
+        widget->setGeometry(QRect(place.topLeft().toPoint() - scroll, widget->size()));
     }
 }
 
@@ -404,7 +368,8 @@ const RMapArea* THtmlTextView::mapAreaAt(const QPoint& viewportPoint, int* index
     if (map < 0 || map >= m_maps.size())
         return nullptr;
     const QRectF shown = mappedPictureRect(picture, point);
-    const int area = TImageMap::areaAt(m_maps[map], point - shown.topLeft(), shown.size(), naturalSize(source));
+    const QSizeF natural = TPicturePlace::naturalSize(*document(), source);
+    const int area = TImageMap::areaAt(m_maps[map], point - shown.topLeft(), shown.size(), natural);
     if (area < 0)
         return nullptr;
     if (index)
@@ -417,73 +382,14 @@ QRectF THtmlTextView::mappedPictureRect(int picture, const QPointF& documentPoin
     const int position = picture < m_picturePositions.size() ? m_picturePositions[picture] : -1;
     if (position < 0)
         return QRectF();
-    const QTextBlock block = document()->findBlock(position);
-    QTextLayout* textLayout = block.layout();
-    const int inBlock = position - block.position();
-    const QTextLine line = textLayout ? textLayout->lineForTextPosition(inBlock) : QTextLine();
-    if (!line.isValid())
-        return QRectF();
-    const QRectF blockRect = document()->documentLayout()->blockBoundingRect(block);
-    const qreal left = blockRect.x() + line.cursorToX(inBlock);
-    const qreal width = blockRect.x() + line.cursorToX(inBlock + 1) - left;
-    if (width < 1) {
-        // A floating picture takes no room in its line: its edges are where the layout
-        // stops finding it, looked for once per layout.
-        const auto known = m_floatingPictures.constFind(picture);
-        if (known != m_floatingPictures.constEnd())
-            return *known;
-        QAbstractTextDocumentLayout* layout = document()->documentLayout();
-        const QString source = layout->imageAt(documentPoint);
-        auto atX = [&](qreal x) { return layout->imageAt(QPointF(x, documentPoint.y())) == source; };
-        auto atY = [&](qreal y) { return layout->imageAt(QPointF(documentPoint.x(), y)) == source; };
-        const qreal x0 = edgeOf(documentPoint.x(), -1, atX);
-        const qreal x1 = edgeOf(documentPoint.x(), 1, atX);
-        const qreal y0 = edgeOf(documentPoint.y(), -1, atY);
-        const qreal y1 = edgeOf(documentPoint.y(), 1, atY);
-        const QRectF rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-        m_floatingPictures.insert(picture, rect);
-        return rect;
-    }
-    QTextCursor cursor(document());
-    cursor.setPosition(position);
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    const QTextImageFormat format = cursor.charFormat().toImageFormat();
-    const QSizeF natural = naturalSize(format.name());
-    qreal height = natural.height();
-    if (format.height() > 0)
-        height = format.height();
-    else if (format.width() > 0 && natural.width() > 0)
-        height = natural.height() * width / natural.width();
-    // Where the line puts an inline object of that height (Qt's own rules for pictures).
-    const qreal lineTop = blockRect.y() + line.y();
-    qreal top = lineTop + line.ascent() - height;
-    switch (format.verticalAlignment()) {
-    case QTextCharFormat::AlignTop:
-        top = lineTop;
-        break;
-    case QTextCharFormat::AlignBottom:
-        top = lineTop + line.height() - height;
-        break;
-    case QTextCharFormat::AlignMiddle:
-        top = lineTop + line.ascent() - (height + QFontMetricsF(format.font()).xHeight() / 2) / 2;
-        break;
-    default:
-        break;
-    }
-    return QRectF(left, top, width, height);
-}
-
-QSizeF THtmlTextView::naturalSize(const QString& source) const
-{
-    const QVariant resource = document()->resource(QTextDocument::ImageResource, QUrl(source));
-    switch (resource.metaType().id()) {
-    case QMetaType::QPixmap:
-        return resource.value<QPixmap>().size();
-    case QMetaType::QImage:
-        return resource.value<QImage>().size();
-    default:
-        return QSizeF();
-    }
+    const QRectF inLine = TPicturePlace::inLine(*document(), position);
+    if (!inLine.isEmpty())
+        return inLine;
+    // Looked for once per layout: the search takes a few dozen hit tests.
+    auto known = m_floatingPictures.constFind(picture);
+    if (known == m_floatingPictures.constEnd())
+        known = m_floatingPictures.insert(picture, TPicturePlace::floating(*document(), documentPoint));
+    return *known;
 }
 
 // The link of the map area at a point, or -1 (no area, or an area without an address).

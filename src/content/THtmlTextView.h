@@ -69,9 +69,6 @@ public:
     RPictureInfo pictureAt(const QPoint& viewportPoint) const;
     // The image map area at a point of the viewport (its number in *index), or null.
     const RMapArea* mapAreaAt(const QPoint& viewportPoint, int* index = nullptr) const;
-    // Where a picture that names a map is shown, in document coordinates, given a
-    // document point on it.
-    QRectF mappedPictureRect(int picture, const QPointF& documentPoint) const;
     // Size of the picture read last, as the print preview fits picture pages by it.
     QSize lastPictureSize() const { return m_lastPictureSize; }
 
@@ -98,9 +95,9 @@ private:
     void adopt(RPrePassResult& page);
     void indexDocument();
     QSize makeControl(const RFormControl& control);
+    QRectF mappedPictureRect(int picture, const QPointF& documentPoint) const;
     int areaLinkAt(const QPoint& viewportPoint) const;
     void hoverArea(int link, const QPoint& viewportPoint);
-    QSizeF naturalSize(const QString& source) const;
     QVariant picture(const QByteArray& dosPath);
     QVariant styleSheet(const QByteArray& dosPath);
     static QVariant placeholder();

@@ -54,7 +54,8 @@ bool TImageMap::contains(const RMapArea& area, const QPointF& point)
         if (c.size() < 4)
             return false;
         const QRectF rect = QRectF(QPointF(c[0], c[1]), QPointF(c[2], c[3])).normalized();
-        return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
+        return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
+            && point.y() < rect.bottom();
     }
     case RMapArea::Circle: {
         if (c.size() < 3 || c[2] <= 0)
