@@ -184,7 +184,7 @@ private:
             return handleSelect(tag);
         if (name == QLatin1String("hr")) {
             const bool followsRule = m_ruleEnd >= 0 && QStringView(m_out).mid(m_ruleEnd).trimmed().isEmpty();
-            m_out += THtmlPresentation::ruleMarkup(tag, followsRule);
+            m_out += THtmlPresentation::ruleMarkup(tag, followsRule, m_ruleBudget);
             m_ruleEnd = int(m_out.size());
             return tag.end;
         }
@@ -438,6 +438,7 @@ private:
     int m_baseFontStep = kDefaultFontStep;
     int m_openMap = -1;
     int m_ruleEnd = -1;  // where the last rule's markup ends in the output
+    RRuleBudget m_ruleBudget;
     QStringList m_rowAlignments;  // per open table: the valign of its current row
     bool m_frameSet = false;
     QStringList m_pictureMapNames;

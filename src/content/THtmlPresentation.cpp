@@ -63,15 +63,25 @@ QString ruleTable(const QString& cells, const QString& margins)
 }
 
 // A rule of a width in pixels: a picture of it, aligned in a cell across the block (a
-// block of its own would grow to a line's height with the white space after it).
-QString fixedRule(int width, int size, const QColor& fill, Qt::Alignment alignment, const QString& margins)
+// block of its own would grow to a line's height with the white space after it). A filled
+// rule is one pixel of its colour that Qt stretches; a groove is drawn at its size while
+// the page's budget for such pictures lasts, and is a plain bar after that.
+QString fixedRule(int width, int size, QColor fill, Qt::Alignment alignment, const QString& margins,
+                  RRuleBudget& budget)
 {
-    const QString look = fill.isValid() ? fill.name().mid(1) : QLatin1String(kGroove);
-    const QString picture = QStringLiteral("<img src=\"%1%2x%3:%4\" width=\"%2\" height=\"%3\" style=\"%5\">")
-                                .arg(QLatin1String(kRuleSource))
+    const qint64 pixels = qint64(width) * size;
+    if (!fill.isValid() && pixels > budget.groovePixels)
+        fill = QColor(QLatin1String(kRuleShadow));
+    QString look = QStringLiteral("1x1:%1").arg(fill.name().mid(1));
+    if (!fill.isValid()) {
+        budget.groovePixels -= pixels;
+        look = QStringLiteral("%1x%2:%3").arg(width).arg(size).arg(QLatin1String(kGroove));
+    }
+    const QString picture = QStringLiteral("<img src=\"%1%2\" width=\"%3\" height=\"%4\" style=\"%5\">")
+                                .arg(QLatin1String(kRuleSource), look)
                                 .arg(width)
                                 .arg(size)
-                                .arg(look, THtmlPresentation::baseLineStyle());
+                                .arg(THtmlPresentation::baseLineStyle());
     return ruleTable(QStringLiteral("<td align=\"%1\">%2</td>").arg(QLatin1String(alignName(alignment)), picture), margins);
 }
 
@@ -105,7 +115,7 @@ QString stretchedRule(int percent, int size, const QColor& fill, Qt::Alignment a
 
 }  // namespace
 
-QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr, bool followsRule)
+QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr, bool followsRule, RRuleBudget& budget)
 {
     bool ok = false;
     int size = leadingNumber(hr.value(QLatin1String("size")), &ok);
@@ -133,7 +143,7 @@ QString THtmlPresentation::ruleMarkup(const RHtmlTag& hr, bool followsRule)
 
     const QString margins = ruleMargins(followsRule);
     if (width > 0 && !percent)
-        return fixedRule(width, size, fill, alignment, margins);
+        return fixedRule(width, size, fill, alignment, margins, budget);
     return stretchedRule(percent ? width : 0, size, fill, alignment, margins);
 }
 
@@ -156,7 +166,7 @@ QImage THtmlPresentation::rulePicture(const QString& source)
     const QStringList size = parts[0].split(QLatin1Char('x'));
     const int width = size.size() == 2 ? size[0].toInt() : 0;
     const int height = size.size() == 2 ? size[1].toInt() : 0;
-    if (width <= 0 || height <= 0 || width > kMaxRulePixels || height > kMaxRuleSize)
+    if (width <= 0 || height <= 0 || qint64(width) * height > RRuleBudget().groovePixels)
         return QImage();
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (parts[1] != QLatin1String(kGroove)) {

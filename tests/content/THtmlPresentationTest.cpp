@@ -111,17 +111,32 @@ TEST(Rules, MarginsOfAdjacentRulesFallTogether)
 
 TEST(Rules, BadAttributesFallBackToTheDefaults)
 {
-    RHtmlTag tag;
-    const QString written = QStringLiteral("<hr size=x width=-5 align=middle color=nocolour>");
-    THtmlTagScanner scanner(written);
-    ASSERT_TRUE(scanner.next(tag));
-    EXPECT_EQ(THtmlPresentation::ruleMarkup(tag), [] {
-        RHtmlTag plain;
-        const QString bare = QStringLiteral("<hr>");
-        THtmlTagScanner s(bare);
-        s.next(plain);
-        return THtmlPresentation::ruleMarkup(plain);
-    }());
+    const auto markup = [](const char* written) {
+        const QString html = QString::fromUtf8(written);
+        THtmlTagScanner scanner(html);
+        RHtmlTag tag;
+        scanner.next(tag);
+        RRuleBudget budget;
+        return THtmlPresentation::ruleMarkup(tag, false, budget);
+    };
+    EXPECT_EQ(markup("<hr size=x width=-5 align=middle color=nocolour>"), markup("<hr>"));
+}
+
+TEST(Rules, NoPageFillsTheMemoryWithRulePictures)
+{
+    // Each sunken rule of a fixed width is a picture of its own size; past the page's
+    // budget the rest are plain bars, one pixel stretched.
+    QString page;
+    for (int i = 0; i < 100; ++i)
+        page += QStringLiteral("<hr width=%1 size=100>").arg(2000 + i);
+    const QString prepared = THtmlPrePass::run(page, "D:\\RUN\\a.htm", {}).html;
+    EXPECT_EQ(prepared.count(QLatin1String(":groove")), 19);
+    EXPECT_EQ(prepared.count(QLatin1String("rule:1x1:9a9a9a")), 81);
+    EXPECT_TRUE(THtmlPresentation::rulePicture(QStringLiteral("rule:5000x5000:groove")).isNull());
+    EXPECT_TRUE(THtmlPresentation::rulePicture(QStringLiteral("rule:")).isNull());
+    EXPECT_TRUE(THtmlPresentation::rulePicture(QStringLiteral("rule:ax2:groove")).isNull());
+    EXPECT_EQ(THtmlPresentation::rulePicture(QStringLiteral("rule:1x1:ff0000")).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(THtmlPresentation::rulePicture(QStringLiteral("rule:30x4:groove")).size(), QSize(30, 4));
 }
 
 namespace {
