@@ -102,6 +102,16 @@ constexpr auto kMapFragment = "map-";
 // The size step of text no <font> or <basefont> has sized.
 constexpr int kDefaultFontStep = 3;
 
+// What the reader cannot run: only the fallback content inside shows. The tags go, as
+// Qt drops the body's margins for the blocks inside an element it does not know.
+bool isFallbackWrapper(const QString& name)
+{
+    for (const char* wrapper : {"noscript", "noembed", "applet", "object", "param", "embed", "iframe"})
+        if (name == QLatin1String(wrapper))
+            return true;
+    return false;
+}
+
 bool hasVerticalAlign(const RHtmlTag& tag)
 {
     return tag.value(QLatin1String("style")).contains(QLatin1String("vertical-align"), Qt::CaseInsensitive);
@@ -150,6 +160,8 @@ private:
         const QString& name = tag.name;
         if (tag.closing) {
             m_blocks.tag(tag);
+            if (isFallbackWrapper(name))
+                return tag.end;
             if (name == QLatin1String("map"))
                 m_openMap = -1;
             else if (name == QLatin1String("table") && !m_rowAlignments.isEmpty())
@@ -180,6 +192,8 @@ private:
             return closeAt;
         }
         m_blocks.tag(tag);
+        if (isFallbackWrapper(name))
+            return tag.end;
         if (name == QLatin1String("select"))
             return handleSelect(tag);
         if (name == QLatin1String("hr")) {

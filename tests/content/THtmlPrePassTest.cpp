@@ -190,6 +190,15 @@ TEST_P(Fallbacks, NothingOfTheSourceShowsButTheFallback)
     EXPECT_EQ(preparedDocument(QString::fromUtf8(c.html))->toPlainText().trimmed().toStdString(), std::string(c.text));
 }
 
+TEST(Fallbacks, FallbackBlocksKeepTheMarginsOfThePage)
+{
+    for (const char* wrapper : {"noscript", "noembed", "applet", "object", "iframe"}) {
+        const auto document = preparedDocument(
+            QStringLiteral("<body style=\"margin:6px\"><p>page</p><%1><p>fallback</p></%1></body>").arg(QLatin1String(wrapper)));
+        EXPECT_EQ(blocksOf(*document), (QStringList{QStringLiteral(">page"), QStringLiteral(">fallback")})) << wrapper;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Constructs, Fallbacks, ::testing::ValuesIn(kFallbacks),
                          [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
 
