@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHelpEvent>
-#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -57,7 +57,8 @@ const LayoutCase kLayouts[] = {
     {"InACell", "<table border=1 cellpadding=6><tr><td>cell</td><td>%1</td></tr></table>", ""},
 };
 
-class MapView : public ::testing::Test {
+// A shown viewer over the fixture book that records the links hovered and clicked.
+class PageView : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -114,7 +115,7 @@ protected:
     QList<QByteArray> clicked;
 };
 
-class MapLayouts : public MapView, public ::testing::WithParamInterface<LayoutCase> {};
+class MapLayouts : public PageView, public ::testing::WithParamInterface<LayoutCase> {};
 
 }  // namespace
 
@@ -137,7 +138,7 @@ TEST_P(MapLayouts, AreasFollowThePictureWhereverTheLineBoxPutsIt)
 INSTANTIATE_TEST_SUITE_P(Pictures, MapLayouts, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MapView, OverAnAreaThePointerIsTheLinkHand)
+TEST_F(PageView, OverAnAreaThePointerIsTheLinkHand)
 {
     show(picture());
     const Qt::CursorShape outside = viewport()->cursor().shape();
@@ -152,7 +153,7 @@ TEST_F(MapView, OverAnAreaThePointerIsTheLinkHand)
     EXPECT_EQ(hovered.last(), QByteArray("|"));
 }
 
-TEST_F(MapView, AreasGoBeforeALinkAroundThePicture)
+TEST_F(PageView, AreasGoBeforeALinkAroundThePicture)
 {
     show(QStringLiteral("<a href=\"around.htm\">%1</a>").arg(picture()));
     click(viewport(), at(10, 5));
@@ -164,7 +165,7 @@ TEST_F(MapView, AreasGoBeforeALinkAroundThePicture)
     EXPECT_EQ(hovered.last(), QByteArray("|around.htm"));
 }
 
-TEST_F(MapView, HintsOfAnArea)
+TEST_F(PageView, HintsOfAnArea)
 {
     show(picture());
     const QPoint inViewer = viewport()->mapTo(viewer.get(), at(10, 5));
@@ -182,7 +183,7 @@ TEST_F(MapView, HintsOfAnArea)
     QToolTip::hideText();
 }
 
-TEST_F(MapView, PicturesWithoutTheirMapAreOrdinaryPictures)
+TEST_F(PageView, PicturesWithoutTheirMapAreOrdinaryPictures)
 {
     show(QStringLiteral("<img src=\"../pics/red.png\" width=\"120\" height=\"90\" usemap=\"#elsewhere\">"));
     moveMouse(viewport(), at(10, 5));
@@ -192,7 +193,7 @@ TEST_F(MapView, PicturesWithoutTheirMapAreOrdinaryPictures)
     EXPECT_NE(viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST_F(MapView, BackgroundPicturesOfThePageAndOfCells)
+TEST_F(PageView, BackgroundPicturesOfThePageAndOfCells)
 {
     load(QStringLiteral("<html><body background=\"..\\pics\\blue.bmp\"><p>text</p><table cellpadding=20><tr>"
                         "<td background=\"../pics/red.png\">cell</td></tr></table></body></html>"));
@@ -204,7 +205,7 @@ TEST_F(MapView, BackgroundPicturesOfThePageAndOfCells)
     EXPECT_GE(cell.height(), 40);
 }
 
-TEST_F(MapView, CellsStandInTheMiddleOfTheirRowsUnlessTold)
+TEST_F(PageView, CellsStandInTheMiddleOfTheirRowsUnlessTold)
 {
     load(QStringLiteral("<table><tr><td>a<br>b<br>c<br>d</td><td>middle</td><td valign=top>top</td></tr>"
                         "<tr valign=bottom><td>a<br>b<br>c<br>d</td><td>row</td><td valign=top>own</td></tr></table>"));
@@ -231,7 +232,7 @@ TEST_F(MapView, CellsStandInTheMiddleOfTheirRowsUnlessTold)
     EXPECT_NEAR(topOf("own"), second.top(), 1);
 }
 
-TEST_F(MapView, RulesNeverReachPastTheirBlock)
+TEST_F(PageView, RulesNeverReachPastTheirBlock)
 {
     // Shares of a width round differently at each width; none may bring up a scroll bar.
     const char* rules[] = {"<hr>", "<hr width=50%>", "<hr width=50% align=left>", "<hr width=83% align=right>",
