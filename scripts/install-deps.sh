@@ -8,6 +8,7 @@ packages=(
   qt6-multimedia-dev libqt6multimediawidgets6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   zlib1g-dev libarchive-dev
+  libarchive-tools  # bsdtar: the peer figure of the unpacking benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "ArchiveCommands.h"
 #include "ContainerCommands.h"
 #include "ResolveCommand.h"
 #include "StructCommands.h"
@@ -60,6 +61,23 @@ const RToolCommand kCommands[] = {
      "in file order, indented by two spaces per depth: \"caption -> link\" (\"-> link\"\n"
      "when the caption is empty).\n",
      &RunTreeCommand, false},
+    {"rar-list", "ARCHIVE", "list a RAR archive as the reader's archive listing shows it",
+     "One entry a line in UTF-8, in archive order: the name as a DOS path, \"folder\" or\n"
+     "\"file\", the size and the date as the listing pages write them, separated by tabs.\n"
+     "Names without a Unicode form are read in code page 866, as the reader reads them.\n"
+     "Entries the reader leaves out (names that climb out of the folder, start at the root\n"
+     "or with a drive letter; links; devices), and the reader's messages about the archive,\n"
+     "go to standard error and make the exit status 1.\n",
+     &RunRarListCommand, false},
+    {"rar-extract", "ARCHIVE OUT_DIR [ENTRY]", "unpack a RAR archive as the reader does",
+     "Every entry (or only ENTRY, a DOS path as rar-list shows it, in any letter case) is\n"
+     "written below OUT_DIR with the reader's checks: names are taken apart and refused when\n"
+     "they would leave OUT_DIR, only files and folders are written (never links), encrypted\n"
+     "data is refused, links found in OUT_DIR are never followed, and each file is written\n"
+     "under a temporary name and named only when complete and its checksum matches. The\n"
+     "reader's messages and the refused entries go to standard error and make the exit\n"
+     "status 1; the entries before a failure stay written.\n",
+     &RunRarExtractCommand, false},
 };
 
 const RToolCommand* findCommand(const QString& name)

@@ -418,6 +418,27 @@ void DrawGlyph(QPainter& painter, EGlyph glyph, const QPointF& c, qreal s, const
         painter.drawLine(QPointF(c.x() - h * 0.85, c.y() - h * 0.15), QPointF(c.x() + h * 0.85, c.y() - h * 0.15));
         break;
     }
+    case EGlyph::Info:
+        painter.drawEllipse(c, h * 0.82, h * 0.82);
+        painter.drawLine(QPointF(c.x(), c.y() - h * 0.05), QPointF(c.x(), c.y() + h * 0.45));
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(c.x(), c.y() - h * 0.38), h * 0.06, h * 0.06);
+        break;
+    case EGlyph::Unpack: {
+        // an open box with an arrow coming out of it
+        QPainterPath box;
+        box.moveTo(c.x() - h * 0.8, c.y() - h * 0.05);
+        box.lineTo(c.x() - h * 0.8, c.y() + h * 0.75);
+        box.lineTo(c.x() + h * 0.8, c.y() + h * 0.75);
+        box.lineTo(c.x() + h * 0.8, c.y() - h * 0.05);
+        painter.setBrush(WithAlpha(color, 60));
+        painter.drawPath(box);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(c.x(), c.y() + h * 0.35), QPointF(c.x(), c.y() - h * 0.85));
+        painter.drawLine(QPointF(c.x() - h * 0.35, c.y() - h * 0.5), QPointF(c.x(), c.y() - h * 0.85));
+        painter.drawLine(QPointF(c.x() + h * 0.35, c.y() - h * 0.5), QPointF(c.x(), c.y() - h * 0.85));
+        break;
+    }
     case EGlyph::Clock:
         painter.drawEllipse(c, h * 0.78, h * 0.78);
         painter.drawLine(c, QPointF(c.x(), c.y() - h * 0.5));

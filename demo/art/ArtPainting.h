@@ -31,7 +31,8 @@ inline const QColor kSteelDark(0x1D, 0x3F, 0x52);
 enum class EGlyph {
     None, Minus, Cross, Book, Drop, Disc, Gear, Wheel, Power, Home, Left, Right, Printer, ArrowUp, List, Letters,
     PanelShown, PanelHidden, CopyPage, Star, StarPlus, StarMinus, Dots, FontA, ChapterPrev, ChapterNext, DropDown,
-    Folder, Clock
+    Folder, Clock,
+    Info, Unpack
 };
 
 // The colours of one drawing of the bicycle.

@@ -8,6 +8,8 @@
 // Everything is drawn from fixed numbers (no clock, no random seed), so two runs give the
 // same bytes.
 
+#include "AboutArt.h"
+#include "ArchiveArt.h"
 #include "ArtPainting.h"
 #include "ArtSound.h"
 #include "PageArt.h"
@@ -85,6 +87,8 @@ const std::vector<RArtElement>& Elements()
         {1, ELook::CheckSwitch, "case", QRect(372, 412, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope1", QRect(372, 444, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope2", QRect(372, 476, 340, 28), EGlyph::None, EGlyph::None},
+        // Screen 1, the header row of icon buttons: the About box.
+        {1, ELook::RoundButton, "about", QRect(446, 64, 36, 36), EGlyph::Info, EGlyph::None},
         // Screen 2: chapter tabs above the page area, history and chapter steps below it with
         // the folder box, page tools in the strip at its right.
         {2, ELook::TabButton, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
@@ -109,6 +113,8 @@ const std::vector<RArtElement>& Elements()
         {2, ELook::IconToggle, "tree", QRect(716, 392, 36, 36), EGlyph::List, EGlyph::Letters},
         {2, ELook::IconToggle, "panel", QRect(716, 432, 36, 36), EGlyph::PanelShown, EGlyph::PanelHidden},
         {2, ELook::IconButton, "top", QRect(716, 474, 36, 36), EGlyph::ArrowUp, EGlyph::None},
+        // Screen 2, beside the folder box: unpack the archive whose listing is shown.
+        {2, ELook::IconButton, "unarc", QRect(708, 521, 30, 30), EGlyph::Unpack, EGlyph::None},
     };
     return elements;
 }
@@ -773,6 +779,42 @@ bool CheckDescription(const QString& structPath, const QHash<QString, QPoint>& p
     return CheckAreas(lowered) && good;
 }
 
+// About.txt (beside Struct.txt) names only pictures and sounds drawn here, and its outline is
+// the one the About box's background is drawn for.
+bool CheckAbout(const QString& aboutPath, const QSet<QString>& written)
+{
+    QFile file(aboutPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "demo_art: cannot read %s\n", qPrintable(aboutPath));
+        return false;
+    }
+    static const QRegularExpression fileName(QStringLiteral("pics\\\\[a-z0-9_]+\\.(bmp|wav|png)"));
+    static const QRegularExpression vertex(QStringLiteral("(\\d+),(\\d+)"));
+    bool good = true;
+    QPolygon outline;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = LowerAscii(raw.trimmed());
+        for (auto it = fileName.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
+            const QString name = it.next().captured();
+            if (!written.contains(name)) {
+                std::fprintf(stderr, "demo_art: About.txt names %s, which is not drawn\n", qPrintable(name));
+                good = false;
+            }
+        }
+        if (!line.startsWith("vertex="))
+            continue;
+        for (auto it = vertex.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            outline << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+        }
+    }
+    if (outline != AboutOutline()) {
+        std::fprintf(stderr, "demo_art: the vertex outline of About.txt is not the shape of the About box's background\n");
+        good = false;
+    }
+    return good;
+}
+
 // Every picture, sound or file a page names below the pages folder must be drawn here or
 // be one of the book's own files; the folders this program fills hold nothing else.
 bool CheckPageReferences(const QString& pagesFolder, const QSet<QString>& drawn)
@@ -887,6 +929,10 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
     for (const QString& state : kButtonStates)
         addImage(2, QStringLiteral("popi_%1.bmp").arg(state), DrawPopupItem(state));
     files.push_back({screen1.bookPath + QStringLiteral("app.png"), screen1.folder + QStringLiteral("/app.png"), DrawAppIcon(), QByteArray()});
+    for (const RAboutPicture& picture : DrawAboutPictures()) {
+        const QString name = picture.name.mid(screen1.bookPath.size());
+        files.push_back({picture.name, screen1.folder + QLatin1Char('/') + name, picture.image, QByteArray()});
+    }
     addBytes(QStringLiteral("click.wav"), SynthesizeSound(80, {{0, 1320, 16, 0.38}, {0, 2640, 7, 0.14}}, 0.22));
     addBytes(QStringLiteral("tick.wav"), SynthesizeSound(60, {{0, 1980, 9, 0.30}, {0, 3960, 4, 0.10}}, 0.16));
     addBytes(QStringLiteral("bye.wav"),
@@ -897,8 +943,15 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
         written.insert(f.bookName.toLower());
     if (!CheckDescription(structPath, positions, written))
         return 1;
+    if (!CheckAbout(QFileInfo(structPath).absoluteDir().filePath(QStringLiteral("About.txt")), written))
+        return 1;
 
-    const std::vector<RPageFile> pageFiles = pagesFolder.isEmpty() ? std::vector<RPageFile>() : DrawPageFiles();
+    std::vector<RPageFile> pageFiles;
+    if (!pagesFolder.isEmpty()) {
+        pageFiles = DrawPageFiles();
+        for (RPageFile& archive : DrawDemoArchives())
+            pageFiles.push_back(std::move(archive));
+    }
     QSet<QString> drawnForPages;
     for (const RPageFile& f : pageFiles)
         drawnForPages.insert(f.name);

@@ -11,6 +11,7 @@
 #include "TMainForm.h"
 #include "components/TNavFont.h"
 #include "components/TProgramLauncher.h"
+#include "components/TUnRar.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "content/TFavorites.h"
@@ -163,6 +164,15 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
         break;
     case CommandRow::CaseOff:
         m_form.SetCaseSensitiveSearch(false);
+        break;
+    case CommandRow::About:
+        m_form.ShowAbout();
+        break;
+    case CommandRow::Unarc:
+        if (frame && frame->IsArchiveView())
+            m_form.Archives().ExtractArchive(true, false);
+        else
+            m_form.Messages().Show(0, QStringLiteral("Выберите файл для распаковки."));
         break;
     case CommandRow::InstallFonts:
         if (m_form.FontInstaller())

@@ -5,7 +5,9 @@
 #include "TInstanceBus.h"
 #include "TMainForm.h"
 #include "widgets/TPanelBkgrd.h"
+#include "TSkinLoader.h"
 #include "TStandardWindow.h"
+#include "components/TPathInputBox.h"
 #include "components/TWavePlayer.h"
 #include "content/THtmlFrame.h"
 #include "content/TFontForm.h"
@@ -85,6 +87,14 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.statusLine = [f] { return f->StatusLine(); };
     host.pathInput = [f] { return f->PathInput(); };
     host.fontInstaller = [f] { return f->FontInstaller(); };
+    host.archiveSyncListingFlag = [f](const QByteArray& page) {
+        if (TUnRar* archives = f->ArchivesIfMade())
+            archives->SyncListingFlag(page);
+    };
+    host.archiveExtractForViewing = [f] { f->Archives().ExtractArchive(false, true); };
+    host.openArchiveListing = [f](const QByteArray& archive, const QByteArray& referringPage) {
+        f->Archives().OpenArchiveListing(archive, referringPage);
+    };
     host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
     host.chooseFont = [f] {
         if (f->Frame())
@@ -174,6 +184,45 @@ RFavoriteHost TFrameWiring::favoriteHost(TMainForm& form, TControlPopupWindow& p
         THtmlViewer* v = viewer();
         return v ? v->verticalPosition() : 0;
     };
+    return host;
+}
+
+RUnRarHost TFrameWiring::unrarHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    auto viewer = [f]() -> THtmlViewer* { return f->Frame() ? f->Frame()->CurrentViewer() : nullptr; };
+    RUnRarHost host;
+    host.showMessage = [f](const QString& text) { f->Messages().Show(0, text); };
+    host.openPage = [f](const QByteArray& page) {
+        if (f->Frame()) {
+            try {
+                f->Frame()->OpenPage(page);
+            } catch (const std::exception&) {
+            }
+        }
+    };
+    host.currentPage = [viewer]() -> QByteArray {
+        THtmlViewer* v = viewer();
+        return v ? v->currentFile() : QByteArray();
+    };
+    host.setArchiveView = [f](bool on) {
+        if (f->Frame())
+            f->Frame()->SetArchiveView(on);
+    };
+    host.hasPathInput = [f] { return f->PathInput() != nullptr; };
+    host.pathInputFolder = [f]() -> QByteArray { return f->PathInput() ? f->PathInput()->CurrentPath() : QByteArray(); };
+    return host;
+}
+
+RAboutHost TFrameWiring::aboutHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    RAboutHost host;
+    host.programDirectory = ProcessPaths().programDirectory;
+    host.loadPicture = &TSkinLoader::LoadPicture;
+    host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.wavOption = [f] { return f->Options().wav; };
+    host.hintOption = [f] { return f->Options().hint; };
     return host;
 }
 

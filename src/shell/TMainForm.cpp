@@ -42,7 +42,9 @@
 #include "components/TScaleBar.h"
 #include "components/TStatusLine.h"
 #include "components/TTextMsg.h"
+#include "components/TUnRar.h"
 #include "components/TWavePlayer.h"
+#include "dialogs/TAboutForm.h"
 #include "content/TFavorites.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
@@ -304,7 +306,24 @@ void TMainForm::createComponents()
         connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
     }
     m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
+    // Made now so the listings that readers which ended left behind go at start.
+    Archives();
     tellComponentsScreenChanged();
+}
+
+TUnRar& TMainForm::Archives()
+{
+    if (!m_unrar) {
+        const TProcessPaths& paths = ProcessPaths();
+        m_unrar = new TUnRar(TFrameWiring::unrarHost(*this), paths.tempFolder, paths.tempDirectory, this);
+        connect(m_unrar, &TUnRar::WorkFinished, this, [this] {
+            if (m_closeAfterArchiveWork) {
+                m_closeAfterArchiveWork = false;
+                close();
+            }
+        });
+    }
+    return *m_unrar;
 }
 
 void TMainForm::createFrameAndTrees()
@@ -720,6 +739,9 @@ void TMainForm::OpenDroppedFile(const QString& nativePath)
             } catch (const std::exception&) {
             }
         }
+    } else if (has({".rar"})) {
+        const THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
+        Archives().OpenArchiveListing(path, viewer ? viewer->currentFile() : QByteArray());
     } else if (has({".wav", ".mp3", ".mpa"})) {
         m_sounds->playAsync(path);
     }
@@ -825,6 +847,12 @@ void TMainForm::installShellServices()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // An unpacking lets events run; a close that arrives meanwhile waits until it ends.
+    if (m_unrar && m_unrar->Working()) {
+        event->ignore();
+        m_closeAfterArchiveWork = true;
+        return;
+    }
     if (!m_skinned || m_quitting) {
         event->accept();
         return;
@@ -845,11 +873,24 @@ void TMainForm::closeCompanionWindows()
                             TInstanceBus::Self::Exclude);
 }
 
+void TMainForm::ShowAbout()
+{
+    if (!m_about) {
+        const QByteArray description = ProcessPaths().programDirectory + "About.txt";
+        if (!ResourceExists(description))
+            return;
+        m_about = new TAboutForm(TAboutFile::read(description), TFrameWiring::aboutHost(*this), this);
+    }
+    m_about->exec();
+}
+
 void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
     closeCompanionWindows();
+    if (m_about)
+        m_about->close();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();
@@ -868,6 +909,9 @@ void TMainForm::FormDestroy()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // The listings of this run go with the browser.
+    delete m_unrar;
+    m_unrar = nullptr;
     if (!m_skinned)
         return;
     const TProcessPaths& paths = ProcessPaths();

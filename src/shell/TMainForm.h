@@ -25,6 +25,7 @@ class QMovie;
 
 namespace discbook {
 
+class TAboutForm;
 class TBookFonts;
 class THtmlFrame;
 class TControlPopupWindow;
@@ -37,6 +38,7 @@ class TPathInputBox;
 class TScaleBar;
 class TStatusLine;
 class TTextMsg;
+class TUnRar;
 class TInstanceBus;
 class TInstanceLock;
 class TSettingsStore;
@@ -75,6 +77,10 @@ public:
 
     // The exit sequence of the skinned window (close companions, closing effect, quit).
     void RunExitSequence();
+    // The "about" command: the About box of About.txt, made once and shown modally; nothing
+    // when the book has no About.txt.
+    void ShowAbout();
+    TAboutForm* About() { return m_about; }
 
     RInterface& Interface() { return m_ui; }
     const RInterface& Interface() const { return m_ui; }
@@ -92,6 +98,10 @@ public:
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
+    // The archive browser, made when first needed.
+    TUnRar& Archives();
+    // The archive browser if it has been made.
+    TUnRar* ArchivesIfMade() { return m_unrar; }
     TControlPopupWindow* Popups() { return m_popups; }
     THtmlFavorite* Favorites() { return m_favorites; }
     void SetFavorites(THtmlFavorite* favorites) { m_favorites = favorites; }
@@ -204,6 +214,8 @@ private:
     TPathInputBox* m_pathInput = nullptr;
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
+    TUnRar* m_unrar = nullptr;
+    TAboutForm* m_about = nullptr;
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
@@ -222,6 +234,8 @@ private:
     bool m_tornDown = false;
     bool m_firstFrameReported = false;
     bool m_quitting = false;
+    // A close asked for while an archive was unpacked; it is carried out when that ends.
+    bool m_closeAfterArchiveWork = false;
 
     // Moving the window by hand where the window system cannot move it for us.
     bool m_manualDrag = false;
