@@ -426,7 +426,8 @@ void writeFlatLists(TJsonWriter& w, const RInterface& ui)
     });
 }
 
-// The one argument BOOK_DIR, or the help text when it was asked for.
+}  // namespace
+
 bool bookFolderArgument(const QStringList& args, const char* command, const char* help, QString& folder)
 {
     const RToolArgs parsed = RToolArgs::parse(args);
@@ -441,7 +442,6 @@ bool bookFolderArgument(const QStringList& args, const char* command, const char
     return true;
 }
 
-// The book's paths and container set up as the reader's start-up does, then its Struct.txt.
 TStructParser openDescription(const QString& folder)
 {
     const TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
@@ -462,8 +462,6 @@ TStructParser openDescription(const QString& folder)
         throw EToolError(QStringLiteral("cannot read Struct.txt: %1").arg(QString::fromUtf8(error.what())));
     }
 }
-
-}  // namespace
 
 int RunStructCommand(const QStringList& args)
 {

@@ -10,6 +10,7 @@
 
 #include "ArchiveCommands.h"
 #include "ContainerCommands.h"
+#include "MediaCommand.h"
 #include "ResolveCommand.h"
 #include "StructCommands.h"
 #include "ToolCommand.h"
@@ -78,6 +79,7 @@ const RToolCommand kCommands[] = {
      "reader's messages and the refused entries go to standard error and make the exit\n"
      "status 1; the entries before a failure stay written.\n",
      &RunRarExtractCommand, false},
+    {"media", "BOOK_DIR", "list the media a book names and whether they play here", "", &RunMediaCommand, true},
 };
 
 const RToolCommand* findCommand(const QString& name)

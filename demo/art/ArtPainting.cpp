@@ -8,6 +8,8 @@
 #include <QtMath>
 
 #include <cmath>
+
+#include "MediaArt.h"
 #include <vector>
 
 namespace discbook {
@@ -194,6 +196,16 @@ void DrawGlyph(QPainter& painter, EGlyph glyph, const QPointF& c, qreal s, const
     const qreal h = s / 2;
     switch (glyph) {
     case EGlyph::None:
+        break;
+    case EGlyph::Note:
+    case EGlyph::Sliders:
+    case EGlyph::Film:
+    case EGlyph::Play:
+    case EGlyph::Pause:
+    case EGlyph::Stop:
+    case EGlyph::StepBack:
+    case EGlyph::StepForward:
+        DrawMediaGlyph(painter, glyph, c, s, color);
         break;
     case EGlyph::Minus:
         painter.drawLine(QPointF(c.x() - h * 0.55, c.y()), QPointF(c.x() + h * 0.55, c.y()));
@@ -543,6 +555,11 @@ void DrawBicycle(QPainter& painter, const QPointF& origin, qreal scale, const RB
     painter.setPen(QPen(ink.tyre, 4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(bracket + QPointF(6, 28), bracket + QPointF(24, 28));
     painter.restore();
+}
+
+RBicycleInk BrightBicycle()
+{
+    return {kOrange, kCream, QColor(0x0C, 0x18, 0x21), QColor(0xC9, 0xD4, 0xDA), QColor(0xE8, 0xEE, 0xF1, 170), 1.0};
 }
 
 }  // namespace discbook

@@ -8,6 +8,7 @@
 
 #include "TFormKeys.h"
 #include "TInstanceBus.h"
+#include "TMainMedia.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
 #include "components/TProgramLauncher.h"
@@ -44,6 +45,8 @@ void TCommandDispatcher::DispatchCommand(const QByteArray& command, const QByteA
 
 void TCommandDispatcher::exitCommand(int elementIndex, ElementKind elementKind)
 {
+    if (m_form.Media())
+        m_form.Media()->BeforeExit();
     if (elementKind == ekButton)
         m_form.SetExitButtonIndex(elementIndex);
     // The skinned window closes itself whatever its caption says; a standard or thesaurus
@@ -179,7 +182,9 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
             m_form.FontInstaller()->InstallFonts();
         break;
     default:
-        // The owner of this command is not part of the window.
+        // The media commands; the owner of any other is not part of the window.
+        if (m_form.Media())
+            m_form.Media()->Execute(row, command, elementKind);
         break;
     }
 }

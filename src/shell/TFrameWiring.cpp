@@ -95,7 +95,7 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.openArchiveListing = [f](const QByteArray& archive, const QByteArray& referringPage) {
         f->Archives().OpenArchiveListing(archive, referringPage);
     };
-    host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.playSound = [f](const QByteArray& path) { f->PlaySound(path); };
     host.chooseFont = [f] {
         if (f->Frame())
             TFontForm::Execute(*f->Frame(), f);

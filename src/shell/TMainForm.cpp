@@ -26,6 +26,7 @@
 #include "TInstanceBus.h"
 #include "TInstanceLock.h"
 #include "TInstanceRequests.h"
+#include "TMainMedia.h"
 #include "TMyControl.h"
 #include "widgets/TPanelBkgrd.h"
 #include "TSkinLoader.h"
@@ -186,6 +187,8 @@ int TMainForm::FormCreate()
     buildCurrentScreenWidgets();
     createComponents();
     createFrameAndTrees();
+    m_media = new TMainMedia(*this);
+    m_media->Create();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -194,7 +197,7 @@ int TMainForm::FormCreate()
     if (m_ui.header.bgSoundDefault.isEmpty())
         m_options.bgSound = false;
 
-    showMainWindow();
+    m_media->ShowFirstView([this] { showMainWindow(); }, !m_commandLine.noStartClip);
     return -1;
 }
 
@@ -393,6 +396,8 @@ void TMainForm::tellComponentsScreenChanged()
         m_pathInput->ShowPathBoxes(m_currentScreen);
     if (m_scaleBar)
         m_scaleBar->SetScreen(m_currentScreen);
+    if (m_media)
+        m_media->ScreenChanged(m_currentScreen);
 }
 
 void TMainForm::createAnimation()
@@ -445,6 +450,8 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
             caller.effect->StopButtonFade();
     }
     m_currentScreen = index;
+    if (m_media)
+        m_media->ScreenSwitching(index);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
     // The new screen is built completely before it replaces the one shown.
@@ -464,6 +471,8 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         if (tree)
             tree->ApplyScreen();
     ReplaySwitches(true);
+    if (m_media)
+        m_media->ScreenBuilt(index);
     update();
     QGuiApplication::restoreOverrideCursor();
 }
@@ -626,6 +635,22 @@ bool TMainForm::skinnedDialogExists() const
     return false;
 }
 
+bool TMainForm::modelViewCovers(QPoint point) const
+{
+    return m_media && m_media->ModelViewCovers(point);
+}
+
+bool TMainForm::modelViewTakesPress(QPoint point)
+{
+    return m_media && m_media->ModelViewTakesPress(point);
+}
+
+void TMainForm::freezePlayingModelView()
+{
+    if (m_media)
+        m_media->FreezePlayingModelView();
+}
+
 // --- input ------------------------------------------------------------------------------
 
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
@@ -743,8 +768,16 @@ void TMainForm::OpenDroppedFile(const QString& nativePath)
         const THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
         Archives().OpenArchiveListing(path, viewer ? viewer->currentFile() : QByteArray());
     } else if (has({".wav", ".mp3", ".mpa"})) {
-        m_sounds->playAsync(path);
+        PlaySound(path);
     }
+}
+
+void TMainForm::PlaySound(const QByteArray& path)
+{
+    if (m_media)
+        m_media->PlaySound(path);
+    else
+        m_sounds->playAsync(path);
 }
 
 void TMainForm::ResetForStandardWindow(const RHTML& pane)
@@ -922,6 +955,8 @@ void TMainForm::FormDestroy()
                 m_sounds->playSync(paths.programDirectory + sound);
         }
     }
+    if (m_media)
+        m_media->Teardown();
     // The frame first: its viewers live in the panel and the window, and the trees ask it.
     delete m_favorites;
     delete m_popups;

@@ -40,6 +40,7 @@ class TStatusLine;
 class TTextMsg;
 class TUnRar;
 class TInstanceBus;
+class TMainMedia;
 class TInstanceLock;
 class TSettingsStore;
 class TWavePlayer;
@@ -90,6 +91,8 @@ public:
     TSettingsStore* Store() { return m_store.get(); }
     TWavePlayer& Sounds() { return *m_sounds; }
     TInstanceBus* Bus() { return m_bus; }
+    // The media, the Options dialog and the model view; null outside the skinned window.
+    TMainMedia* Media() { return m_media; }
     TSkinPointer& Pointer() { return m_pointer; }
     // The components of the skin; null when the book declares none of them.
     TTextMsg* TextMessages() { return m_texts.get(); }
@@ -132,6 +135,8 @@ public:
     void StartStandardWindowProcess(const QByteArray& page);
     // Loads a dropped or handed-over file in the frame, plays it, or ignores it.
     void OpenDroppedFile(const QString& nativePath);
+    // A sound of a page link or a drop: through the sound player, else the skin's sounds.
+    void PlaySound(const QByteArray& path);
     bool StandardWindowFlag() const { return m_standardWindow; }
     int ExitButtonIndex() const { return m_exitButtonIndex; }
     void SetExitButtonIndex(int index) { m_exitButtonIndex = index; }
@@ -150,6 +155,9 @@ public:
     bool isCommandSuppressed(const QByteArray& command) const override;
     bool treeGuardActive() const override;
     bool skinnedDialogExists() const override;
+    bool modelViewCovers(QPoint point) const override;
+    bool modelViewTakesPress(QPoint point) override;
+    void freezePlayingModelView() override;
 
     // The rectangle of an element of the current screen.
     QRect elementRect(ElementKind kind, int index) const;
@@ -207,6 +215,7 @@ private:
     std::unique_ptr<TCommandDispatcher> m_dispatcher;
     TBookMessages m_messages{this};
     TWavePlayer* m_sounds = nullptr;
+    TMainMedia* m_media = nullptr;
     TInstanceBus* m_bus = nullptr;
     TWindowShapeEffect* m_shapeEffect = nullptr;
     std::unique_ptr<TTextMsg> m_texts;
