@@ -20,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
+  poppler-utils  # pdfinfo/pdftotext: the printing tests read back the PDFs they print
   fontconfig  # fc-cache: installed fonts are seen by other programs at once
 )
 

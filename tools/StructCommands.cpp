@@ -444,16 +444,8 @@ bool bookFolderArgument(const QStringList& args, const char* command, const char
 
 TStructParser openDescription(const QString& folder)
 {
-    const TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
-    SetProcessPaths(paths);
-    const QString container = TDosPathSpace::toNative(paths.programDirectory + "interface.dat");
-    try {
-        OpenContainer(container);
-    } catch (const EContainerError& error) {
-        throw EToolError(QStringLiteral("cannot open %1: %2").arg(container, QString::fromUtf8(error.what())));
-    }
-    SetContainerBase(paths.baseDirectory);
-    const QByteArray structPath = paths.programDirectory + "Struct.txt";
+    OpenBookFolder(folder);
+    const QByteArray structPath = ProcessPaths().programDirectory + "Struct.txt";
     if (!ResourceExists(structPath))
         throw EToolError(QStringLiteral("no Struct.txt in %1").arg(folder));
     try {

@@ -17,7 +17,6 @@
 #include "model/MyTypes.h"
 
 class QPainter;
-class QPrinter;
 
 namespace discbook {
 
@@ -105,9 +104,8 @@ public:
     // The page header of every printed page: "Страница " and the number, Arial 8,
     // right-aligned 50 pixels from the right edge, 40 from the top. Set on every viewer.
     static void PageHeader(QPainter& painter, int pageNumber, const QRect& pageRect);
-    // Prints the viewer's active document on a printer that is set up already, with the
-    // viewer's page header; the number of pages printed (0 when nothing could be).
-    static int PrintToPrinter(THtmlViewer& viewer, QPrinter& printer);
+    // Whether a file prints as a picture page, fitted to one sheet: .bmp, .gif, .jpg, .jpeg.
+    static bool IsPicturePage(const QByteArray& path);
 
     // ---- display settings (the font dialog reads and sets them)
     const RPageDisplay& DisplaySettings() const { return m_display; }
@@ -195,7 +193,6 @@ private:
     void SaveZip(const QByteArray& archive);
     void HandOver(const QByteArray& file);
     void RunPreview(THtmlViewer& viewer, bool imagePage, int width, int height);
-    void PrintDocument(THtmlViewer& viewer);
     void ApplyFill(THtmlViewer* viewer);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "TFrameWiring.h"
 
 #include "InstanceMessage.h"
+#include "TFormKeys.h"
 #include "TCommandDispatcher.h"
 #include "TInstanceBus.h"
 #include "TMainForm.h"
@@ -14,6 +15,7 @@
 #include "content/THtmlViewer.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TProcessPaths.h"
+#include "printing/TPreviewForm.h"
 
 #include <QStatusBar>
 
@@ -100,6 +102,18 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
         if (f->Frame())
             TFontForm::Execute(*f->Frame(), f);
     };
+    host.printPreview = [f](THtmlViewer& viewer, bool imagePage, int width, int height) {
+        return TPreviewForm::Execute(f, viewer, imagePage, width, height, previewHost(*f));
+    };
+    return host;
+}
+
+RPreviewHost TFrameWiring::previewHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    RPreviewHost host;
+    host.printerMessages = [f](int dialogIndex, const QString& text) { f->Messages().Show(dialogIndex, text); };
+    host.help = [f] { TFormKeys::OpenHelpTopic(*f, "ПРЕДВАРИТЕЛЬНЫЙПРОСМОТРПЕЧАТ"); };
     return host;
 }
 

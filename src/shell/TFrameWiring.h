@@ -3,6 +3,7 @@
 #include "dialogs/TAboutForm.h"
 #include "content/RFrameHost.h"
 #include "content/TFavorites.h"
+#include "printing/RPreviewHost.h"
 #include "widgets/TPopupController.h"
 #include "widgets/TTreeList.h"
 
@@ -19,6 +20,8 @@ public:
     static RTreeHost treeHost(TMainForm& form);
     static RPopupHost popupHost(TMainForm& form);
     static RFavoriteHost favoriteHost(TMainForm& form, TControlPopupWindow& popups);
+    // The print preview's printer messages (the book's message dialog) and help topic.
+    static RPreviewHost previewHost(TMainForm& form);
     static RUnRarHost unrarHost(TMainForm& form);
     static RAboutHost aboutHost(TMainForm& form);
     // InstanceMessage code 3 to the enlarged-picture windows: true when one shows page (it

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMouseEvent>
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include "TCodePage.h"
@@ -381,27 +378,4 @@ TEST_F(FrameTest, DisplaySettingsComeFromTheStoreOneByOneAndGoBackAtTheEnd)
     frame.reset();
     EXPECT_EQ(book.store().readInteger(TPageDisplay::kFontSize), 14);
     EXPECT_EQ(book.store().readInteger(TPageDisplay::kHotSpotColor), 13158);
-}
-
-TEST_F(FrameTest, PrintingWithoutThePreviewWritesEveryPageWithItsHeader)
-{
-    make({pane(1, 0, QRect(0, 0, 400, 300), FrameTestBook::page(4))});
-    THtmlViewer* viewer = frame->CurrentViewer();
-    QList<int> headers;
-    viewer->setPrintHeader([&headers](QPainter& painter, int page, const QRect& rect) {
-        headers.append(page);
-        THtmlFrame::PageHeader(painter, page, rect);
-    });
-    QTemporaryDir out;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(out.filePath(QStringLiteral("p4.pdf")));
-
-    const int pages = THtmlFrame::PrintToPrinter(*viewer, printer);
-    EXPECT_GT(pages, 1);  // 200 lines do not fit one sheet
-    QList<int> expected;
-    for (int i = 1; i <= pages; ++i)
-        expected.append(i);
-    EXPECT_EQ(headers, expected);
-    EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("p4.pdf"))).size(), 1000);
 }
