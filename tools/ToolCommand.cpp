@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include <QFileInfo>
+
 #include "foundation/TCodePage.h"
+#include "foundation/TDosPathSpace.h"
+#include "foundation/TPackedContainer.h"
+#include "foundation/TProcessPaths.h"
 
 namespace discbook {
 
-RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOptions)
+RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions,
+                           int errorStatus)
 {
     RToolArgs result;
     bool optionsEnded = false;
@@ -24,17 +30,23 @@ RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOpti
             result.help = true;
             continue;
         }
+        if (flagOptions.contains(arg)) {
+            result.flags << arg;
+            continue;
+        }
         const int equals = arg.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? arg : arg.left(equals);
         if (!valueOptions.contains(name))
-            throw EToolError(QStringLiteral("unknown option: %1").arg(name));
-        if (equals >= 0) {
-            result.values.insert(name, arg.mid(equals + 1));
-        } else if (i + 1 < args.size()) {
-            result.values.insert(name, args[++i]);
-        } else {
-            throw EToolError(QStringLiteral("option %1 needs a value").arg(name));
-        }
+            throw EToolError(QStringLiteral("unknown option: %1").arg(name), errorStatus);
+        QString value;
+        if (equals >= 0)
+            value = arg.mid(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            throw EToolError(QStringLiteral("option %1 needs a value").arg(name), errorStatus);
+        result.values.insert(name, value);
+        result.allValues[name] << value;
     }
     return result;
 }
@@ -57,6 +69,24 @@ QByteArray BookTextFromArgument(const QString& text)
     if (TCodePage::toUnicode(bytes) != text)
         throw EToolError(QStringLiteral("not representable in Windows-1251: %1").arg(text));
     return bytes;
+}
+
+void OpenBookFolder(const QString& folder, int errorStatus)
+{
+    if (!QFileInfo(folder).isDir())
+        throw EToolError(QStringLiteral("not a folder: %1").arg(folder), errorStatus);
+    TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
+    SetProcessPaths(paths);
+    const QString container = TDosPathSpace::toNative(paths.programDirectory + "interface.dat");
+    try {
+        OpenContainer(container);
+    } catch (const EContainerError& error) {
+        throw EToolError(QStringLiteral("cannot open %1: %2").arg(container, QString::fromUtf8(error.what())),
+                         errorStatus);
+    }
+    SetContainerBase(paths.baseDirectory);
+    paths.bookTitle = TProcessPaths::readBookTitle(paths.programDirectory + "Title.txt");
+    SetProcessPaths(paths);
 }
 
 void WriteStandardOutput(const QByteArray& bytes)

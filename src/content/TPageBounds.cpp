@@ -188,6 +188,42 @@ QString TPageBounds::boundedStyle(const QString& css)
     return out;
 }
 
+QString TPageBounds::boundedTag(const QString& tagText)
+{
+    // No number beyond the bounds without four digits in a row.
+    int run = 0;
+    bool longNumber = false;
+    for (const QChar c : tagText) {
+        run = isDigit(c) ? run + 1 : 0;
+        if (run >= 4) {
+            longNumber = true;
+            break;
+        }
+    }
+    if (!longNumber)
+        return tagText;
+    THtmlTagScanner scanner(tagText);
+    RHtmlTag tag;
+    if (!scanner.next(tag) || tag.begin != 0)
+        return tagText;
+    QString out;
+    int copied = 0;
+    for (const RHtmlAttribute& a : tag.attributes) {
+        if (a.spanBegin < 0)
+            continue;
+        const QString bounded = a.name == QLatin1String("style") ? boundedStyle(a.value) : boundedAttribute(a.name, a.value);
+        if (bounded == a.value)
+            continue;
+        out += QStringView(tagText).mid(copied, a.spanBegin - copied);
+        out += THtmlTagScanner::quoteAttribute(bounded);
+        copied = a.spanEnd;
+    }
+    if (copied == 0)
+        return tagText;
+    out += QStringView(tagText).mid(copied);
+    return out;
+}
+
 // ---------------------------------------------------------------- elements
 
 TPageBounds::Verdict TPageBounds::start(const RHtmlTag& tag)

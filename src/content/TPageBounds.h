@@ -63,6 +63,8 @@ public:
     // Style sheet text with every number bounded; strings, url(), comments, names and hex
     // colours untouched.
     static QString boundedStyle(const QString& css);
+    // A start tag as written, its size attributes and its style bounded as above.
+    static QString boundedTag(const QString& tagText);
 
 private:
     struct RTable {

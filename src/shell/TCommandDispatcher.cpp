@@ -8,14 +8,18 @@
 
 #include "TFormKeys.h"
 #include "TInstanceBus.h"
+#include "TMainMedia.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
 #include "components/TProgramLauncher.h"
+#include "components/TUnRar.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "content/TFavorites.h"
 #include "widgets/TPopupController.h"
 #include "components/TWavePlayer.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TCodePage.h"
@@ -43,13 +47,19 @@ void TCommandDispatcher::DispatchCommand(const QByteArray& command, const QByteA
 
 void TCommandDispatcher::exitCommand(int elementIndex, ElementKind elementKind)
 {
-    const QByteArray title = ProcessPaths().bookTitle;
-    const bool ownTitle = TCodePage::equalsNoCase(title, TCodePage::fromUnicode(m_form.windowTitle()));
+    if (m_form.Media())
+        m_form.Media()->BeforeExit();
     if (elementKind == ekButton)
         m_form.SetExitButtonIndex(elementIndex);
-    if (ownTitle && m_form.isVisible())
-        m_form.close();
-    else if (FindWindowByCaption(title) && m_form.Bus())
+    // The skinned window closes itself whatever its caption says; a standard or thesaurus
+    // window closes the book's skinned window, found by the book title.
+    if (!m_form.StandardWindowFlag()) {
+        if (m_form.isVisible())
+            m_form.close();
+        return;
+    }
+    const QByteArray title = ProcessPaths().bookTitle;
+    if (FindWindowByCaption(title) && m_form.Bus())
         m_form.Bus()->RequestClose(title);
 }
 
@@ -154,18 +164,40 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
     case CommandRow::Minimize:
         minimizeCommand(elementIndex, elementKind);
         break;
+    case CommandRow::Tesaurus:
+        m_form.OpenThesaurus(QByteArray());
+        break;
+    case CommandRow::FindNext:
+        findNextCommand(command);
+        break;
+    case CommandRow::FindTxtAll:
+    case CommandRow::FindTxtLimit:
+        if (TFindTxtHtml* find = m_form.Find())
+            find->SetSearchAll(row == CommandRow::FindTxtAll);
+        break;
     case CommandRow::CaseOn:
         m_form.SetCaseSensitiveSearch(true);
         break;
     case CommandRow::CaseOff:
         m_form.SetCaseSensitiveSearch(false);
         break;
+    case CommandRow::About:
+        m_form.ShowAbout();
+        break;
+    case CommandRow::Unarc:
+        if (frame && frame->IsArchiveView())
+            m_form.Archives().ExtractArchive(true, false);
+        else
+            m_form.Messages().Show(0, QStringLiteral("Выберите файл для распаковки."));
+        break;
     case CommandRow::InstallFonts:
         if (m_form.FontInstaller())
             m_form.FontInstaller()->InstallFonts();
         break;
     default:
-        // The owner of this command is not part of the window.
+        // The media commands; the owner of any other is not part of the window.
+        if (m_form.Media())
+            m_form.Media()->Execute(row, command, elementKind);
         break;
     }
 }
@@ -222,11 +254,29 @@ void TCommandDispatcher::minimizeCommand(int elementIndex, ElementKind elementKi
     }
 }
 
+void TCommandDispatcher::findNextCommand(const QByteArray& command)
+{
+    // A standard window searches at once; the skinned window opens the search dialog, which
+    // holds the boxes.
+    if (m_form.StandardWindowFlag()) {
+        if (TFindTxtHtml* find = m_form.Find())
+            find->FindNext(ReadIntAt(command, 9));
+    } else if (TCoolDialog* dialog = m_form.SkinnedDialog()) {
+        dialog->ShowDialog(TCoolDialog::kSearchDialog, QString());
+    }
+}
+
 void TCommandDispatcher::bareNumber(const QByteArray& command, ElementKind kind, int index)
 {
     const int number = ReadIntAt(command, 1);
     if (number - 1 < 0 || size_t(number - 1) >= m_form.Interface().screens.size())
         return;
+    TCoolDialog* dialog = m_form.SkinnedDialog();
+    if (dialog && dialog->isVisible()) {
+        if (TFindTxtHtml* find = m_form.Find())
+            find->SetIdle(true);
+        dialog->CloseDialog();
+    }
     m_form.SwitchScreen(number - 1, kind, index);
 }
 

@@ -12,14 +12,18 @@ struct TCommandLine {
     bool version = false;        // --version
     bool startupReport = false;  // --startup-report: print the time to the first painted frame, quit
     bool disableEffect = false;  // --disable-effect: no opening or closing shapes this run
+    bool noStartClip = false;    // --no-start-clip, else DISCBOOK_NO_START_CLIP=1: no start clip this run
     QStringList parameters;      // the rest, in order
 
     // arguments without the program name.
     static TCommandLine parse(QStringList arguments, const QString& executableFolder);
     static QString usage();
 
-    // The whole remaining command line contains "/t" (thesaurus mode).
+    // Thesaurus mode: "/t" stands as a parameter of its own, or the command line ends in
+    // " /t".
     bool hasThesaurusSwitch() const;
+    // The thesaurus window's page: the command line without its "/t" and its quotes, trimmed.
+    QString thesaurusPage() const;
 };
 
 }  // namespace discbook

@@ -26,14 +26,17 @@
 #include "TInstanceBus.h"
 #include "TInstanceLock.h"
 #include "TInstanceRequests.h"
+#include "TMainMedia.h"
 #include "TMyControl.h"
 #include "widgets/TPanelBkgrd.h"
 #include "TSkinLoader.h"
 #include "TSkinPainter.h"
 #include "TStandardWindow.h"
 #include "TStartPath.h"
+#include "TSearchWiring.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
+#include "TThesaurusWindow.h"
 #include "TWindowShapeEffect.h"
 #include "components/TBookColor.h"
 #include "components/TEffBtnCar.h"
@@ -42,10 +45,14 @@
 #include "components/TScaleBar.h"
 #include "components/TStatusLine.h"
 #include "components/TTextMsg.h"
+#include "components/TUnRar.h"
 #include "components/TWavePlayer.h"
+#include "dialogs/TAboutForm.h"
 #include "content/TFavorites.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ResourceStreams.h"
 #include "foundation/ShellServices.h"
@@ -60,14 +67,13 @@ namespace discbook {
 namespace {
 
 // The companions the exit closes by caption, as the book's other windows are titled: the
-// help and thesaurus windows once, every other kind wherever it is open.
+// help window once, every other kind wherever it is open (the thesaurus goes by its book).
 struct RCompanion {
     const char* caption;
     bool everyWindow;
 };
 const RCompanion kCompanions[] = {
     {"Помощь", false},
-    {"Тезаурус", false},
     {"Электросхема", true},
     {"Help System: Руководство по ремонту и эксплуатации автомобиля", true},
     {"Справка: Руководство по ремонту и эксплуатации автомобиля", true},
@@ -124,19 +130,18 @@ int TMainForm::FormCreate()
     SetValueTerminators(QByteArray(1, '\0') + ';');
     const TProcessPaths& paths = ProcessPaths();
     m_standardWindow = !m_commandLine.parameters.isEmpty();
-    if (m_commandLine.hasThesaurusSwitch()) {
-        std::fputs("discbook: the thesaurus window is not available in this build\n", stderr);
-        return 2;
-    }
+    if (m_commandLine.hasThesaurusSwitch())
+        return TThesaurusWindow::Enter(*this);
     if (m_standardWindow) {
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
             QCoreApplication::applicationFilePath());
-        m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
+        m_standard = new TStandardWindow(*this);
+        m_standard->ReadBookDescription();
+        m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
         m_options = TOptionValues::load(*m_store);
         connectBus();
         installShellServices();
-        m_standard = new TStandardWindow(*this);
         m_standard->EnterAsProcess(start.path, start.helpWindow);
         return -1;
     }
@@ -161,6 +166,7 @@ int TMainForm::FormCreate()
     const QString title = TCodePage::toUnicode(paths.bookTitle);
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
+    m_messages.SetCaption(title);
 
     m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
     m_options = TOptionValues::load(*m_store);
@@ -190,6 +196,10 @@ int TMainForm::FormCreate()
     buildCurrentScreenWidgets();
     createComponents();
     createFrameAndTrees();
+    m_media = new TMainMedia(*this);
+    m_media->Create();
+    createFindBoxes();
+    createSkinnedDialog();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -198,7 +208,7 @@ int TMainForm::FormCreate()
     if (m_ui.header.bgSoundDefault.isEmpty())
         m_options.bgSound = false;
 
-    showMainWindow();
+    m_media->ShowFirstView([this] { showMainWindow(); }, !m_commandLine.noStartClip);
     return -1;
 }
 
@@ -296,6 +306,11 @@ void TMainForm::createComponents()
 {
     m_statusLine = new TStatusLine(this);
     m_fontInstaller = new TNavFont(TNavFont::DefaultFontsFolder(), this);
+    // Pages laid out before the fonts came name them in vain until they are laid out again.
+    connect(m_fontInstaller, &TNavFont::FontsChanged, this, [this] {
+        if (m_frame)
+            m_frame->ReloadPages();
+    });
     if (!m_ui.texts.empty()) {
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
@@ -305,7 +320,24 @@ void TMainForm::createComponents()
         connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
     }
     m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
+    // Made now so the listings that readers which ended left behind go at start.
+    Archives();
     tellComponentsScreenChanged();
+}
+
+TUnRar& TMainForm::Archives()
+{
+    if (!m_unrar) {
+        const TProcessPaths& paths = ProcessPaths();
+        m_unrar = new TUnRar(TFrameWiring::unrarHost(*this), paths.tempFolder, paths.tempDirectory, this);
+        connect(m_unrar, &TUnRar::WorkFinished, this, [this] {
+            if (m_closeAfterArchiveWork) {
+                m_closeAfterArchiveWork = false;
+                close();
+            }
+        });
+    }
+    return *m_unrar;
 }
 
 void TMainForm::createFrameAndTrees()
@@ -347,6 +379,56 @@ void TMainForm::createFrameAndTrees()
     }
 }
 
+void TMainForm::createFindBoxes()
+{
+    if (m_ui.findBoxes.empty())
+        return;
+    m_find = std::make_unique<TFindTxtHtml>(m_ui.findBoxes, TSearchWiring::findHost(*this));
+    connect(m_find.get(), &TFindTxtHtml::searchFinished, this, &TMainForm::onSearchFinished);
+}
+
+void TMainForm::onSearchFinished()
+{
+    if (m_dialog)
+        m_dialog->SearchEnded();
+    if (m_exitAfterSearch) {
+        m_exitAfterSearch = false;
+        RunExitSequence();
+    }
+}
+
+void TMainForm::createSkinnedDialog()
+{
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    if (!ResourceExists(programDirectory + "Dialog.txt"))
+        return;
+    m_dialog = new TCoolDialog(TCoolDialog::ReadDialogs(programDirectory), m_store.get(),
+                               TSearchWiring::dialogHost(*this), this);
+    m_messages.SetSkinnedDialog([this](int index, const QString& text) {
+        return m_dialog && m_dialog->ShowDialog(index, text) != TCoolDialog::kNotShown;
+    });
+}
+
+void TMainForm::ReleaseSearchButton()
+{
+    const RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    for (size_t i = 0; i < screen->buttons.size() && i < m_skin.buttons.size(); ++i) {
+        if (!TCodePage::equalsAsciiNoCase(screen->buttons[i].command, "findnext1"))
+            continue;
+        TButtonSkin& button = m_skin.buttons[i];
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+        const RBtn& record = screen->buttons[i];
+        FormMouseUp(Qt::LeftButton, QPoint(record.left + 1, record.top + 1), Qt::NoModifier);
+        repaintElement(ekButton, int(i));
+        return;
+    }
+}
+
 void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& next)
 {
     RScreen* screen = CurrentScreenRecords();
@@ -371,10 +453,14 @@ void TMainForm::onSplitterMoved(int left)
 
 void TMainForm::tellComponentsScreenChanged()
 {
+    if (m_find)
+        m_find->ScreenChanged();
     if (m_pathInput)
         m_pathInput->ShowPathBoxes(m_currentScreen);
     if (m_scaleBar)
         m_scaleBar->SetScreen(m_currentScreen);
+    if (m_media)
+        m_media->ScreenChanged(m_currentScreen);
 }
 
 void TMainForm::createAnimation()
@@ -427,6 +513,8 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
             caller.effect->StopButtonFade();
     }
     m_currentScreen = index;
+    if (m_media)
+        m_media->ScreenSwitching(index);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
     // The new screen is built completely before it replaces the one shown.
@@ -446,6 +534,8 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         if (tree)
             tree->ApplyScreen();
     ReplaySwitches(true);
+    if (m_media)
+        m_media->ScreenBuilt(index);
     update();
     QGuiApplication::restoreOverrideCursor();
 }
@@ -563,11 +653,7 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
-    QWindow* window = windowHandle();
-    if (window && window->startSystemMove())
-        return;
-    m_manualDrag = true;
-    m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+    m_drag.Start(*this, m_pressedButton);
 }
 
 void TMainForm::closePopups()
@@ -589,8 +675,10 @@ void TMainForm::ShowPopupAtButton(int type, int buttonIndex, bool rightCorner)
 
 bool TMainForm::isCommandSuppressed(const QByteArray& command) const
 {
-    // A history button does nothing while a popup list is open (the search dialog's button
-    // would be suppressed likewise, once the dialog is part of the window).
+    // The search button does nothing while the search dialog is shown, a history button
+    // nothing while a popup list is open.
+    if (m_dialog && m_dialog->isVisible() && TCodePage::equalsAsciiNoCase(command, "findnext1"))
+        return true;
     return m_popups && m_popups->PopupOpen()
         && (TCodePage::equalsAsciiNoCase(command, "historyback") || TCodePage::equalsAsciiNoCase(command, "historyforward"));
 }
@@ -602,37 +690,44 @@ bool TMainForm::treeGuardActive() const
 
 bool TMainForm::skinnedDialogExists() const
 {
-    return false;
+    return m_dialog != nullptr;
+}
+
+bool TMainForm::modelViewCovers(QPoint point) const
+{
+    return m_media && m_media->ModelViewCovers(point);
+}
+
+bool TMainForm::modelViewTakesPress(QPoint point)
+{
+    return m_media && m_media->ModelViewTakesPress(point);
+}
+
+void TMainForm::freezePlayingModelView()
+{
+    if (m_media)
+        m_media->FreezePlayingModelView();
 }
 
 // --- input ------------------------------------------------------------------------------
 
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
-    if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
-            move(QCursor::pos() - m_dragOffset);
-            return;
-        }
-        m_manualDrag = false;
-    }
+    if (m_drag.Follow(*this))
+        return;
     m_pointer.FormMouseMove(point);
 }
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
-    if (button != Qt::LeftButton)
-        return;
+    // Any button arms a button, turns a switch and drags the window.
+    m_pressedButton = button;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
-    if (m_manualDrag) {
-        m_manualDrag = false;
-        return;
-    }
-    if (button != Qt::LeftButton)
+    if (m_drag.End(button))
         return;
     m_pointer.FormMouseUp(point);
 }
@@ -723,9 +818,82 @@ void TMainForm::OpenDroppedFile(const QString& nativePath)
             } catch (const std::exception&) {
             }
         }
+    } else if (has({".rar"})) {
+        const THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
+        Archives().OpenArchiveListing(path, viewer ? viewer->currentFile() : QByteArray());
     } else if (has({".wav", ".mp3", ".mpa"})) {
-        m_sounds->playAsync(path);
+        PlaySound(path);
     }
+}
+
+void TMainForm::PlaySound(const QByteArray& path)
+{
+    if (m_media)
+        m_media->PlaySound(path);
+    else
+        m_sounds->playAsync(path);
+}
+
+void TMainForm::OpenThesaurus(const QByteArray& query)
+{
+    TThesaurusWindow::OpenThesaurus(*this, query);
+}
+
+void TMainForm::StartInstanceBus(const QByteArray& address, const QByteArray& caption)
+{
+    connectBus();
+    m_bus->SetAddress(address, caption);
+    installShellServices();
+}
+
+bool TMainForm::AcquireInstanceLock(const QByteArray& name)
+{
+    m_instanceLock = std::make_unique<TInstanceLock>();
+    return m_instanceLock->acquire(name);
+}
+
+void TMainForm::BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described)
+{
+    m_thesaurus = true;
+    m_standardWindow = true;
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
+    m_options = TOptionValues::load(*m_store);
+    m_ui = std::move(ui);
+    m_currentScreen = 0;
+    for (RHTML& pane : m_ui.htmlPanes)
+        pane.startPage = page;  // the page of the command line, whatever fn says
+    if (!described || m_ui.htmlPanes.empty()) {
+        // Without a description: a plain framed window with one pane.
+        RHTML pane;
+        pane.startPage = page;
+        pane.right = 640;
+        pane.bottom = 480;
+        m_ui.htmlPanes = {pane};
+        SetFramed(true);
+        resize(pane.right, pane.bottom);
+    } else {
+        TSkinLoader::LoadScreen(m_ui.screens[0], m_skin, programDirectory);
+        resize(m_skin.background.size());
+        if (!m_ui.header.icon.isEmpty()) {
+            const QImage icon = TSkinLoader::LoadPicture(programDirectory + m_ui.header.icon);
+            if (!icon.isNull())
+                QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        }
+    }
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAcceptDrops(true);
+    buildCurrentScreenWidgets();
+    createComponents();
+    m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame && !described)
+        m_frame->FillWindow();
+    createFindBoxes();
+    show();
+    if (m_find)
+        m_find->ShowBoxes(false);
 }
 
 void TMainForm::ResetForStandardWindow(const RHTML& pane)
@@ -750,12 +918,14 @@ void TMainForm::SetBookCaption(const QByteArray& caption)
 void TMainForm::SetFramed(bool framed)
 {
     const bool visible = isVisible();
+    // Before the flags change: after it the widget has forgotten its outline while the
+    // window system keeps it, and clearing would no longer reach the window.
+    if (framed)
+        clearMask();
     setWindowFlags(framed ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     QPalette background = palette();
     background.setColor(QPalette::Window, framed ? palette().color(QPalette::Button) : QColor(Qt::white));
     setPalette(background);
-    if (framed)
-        clearMask();
     if (visible)
         show();
 }
@@ -826,6 +996,12 @@ void TMainForm::installShellServices()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // An unpacking lets events run; a close that arrives meanwhile waits until it ends.
+    if (m_unrar && m_unrar->Working()) {
+        event->ignore();
+        m_closeAfterArchiveWork = true;
+        return;
+    }
     if (!m_skinned || m_quitting) {
         event->accept();
         return;
@@ -839,6 +1015,9 @@ void TMainForm::closeCompanionWindows()
 {
     if (!m_bus)
         return;
+    // This book's thesaurus, not another book's.
+    m_bus->RequestClose(TThesaurusWindow::Address(ProcessPaths().bookFolder), TInstanceBus::CloseScope::FirstWindow,
+                        TInstanceBus::Self::Exclude);
     for (const RCompanion& companion : kCompanions)
         m_bus->RequestClose(cp1251(companion.caption),
                             companion.everyWindow ? TInstanceBus::CloseScope::EveryWindow
@@ -846,11 +1025,32 @@ void TMainForm::closeCompanionWindows()
                             TInstanceBus::Self::Exclude);
 }
 
+void TMainForm::ShowAbout()
+{
+    if (!m_about) {
+        const QByteArray description = ProcessPaths().programDirectory + "About.txt";
+        if (!ResourceExists(description))
+            return;
+        m_about = new TAboutForm(TAboutFile::read(description), TFrameWiring::aboutHost(*this), this);
+    }
+    m_about->exec();
+}
+
 void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
+    if (m_find && m_find->IsScanning()) {
+        // The scan's loop is on the stack: stop it, and leave once it has returned.
+        m_exitAfterSearch = true;
+        m_find->SetIdle(true);
+        return;
+    }
     closeCompanionWindows();
+    if (m_about)
+        m_about->close();
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->CloseDialog();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();
@@ -869,6 +1069,9 @@ void TMainForm::FormDestroy()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // The listings of this run go with the browser.
+    delete m_unrar;
+    m_unrar = nullptr;
     if (!m_skinned)
         return;
     const TProcessPaths& paths = ProcessPaths();
@@ -879,6 +1082,13 @@ void TMainForm::FormDestroy()
                 m_sounds->playSync(paths.programDirectory + sound);
         }
     }
+    if (m_media)
+        m_media->Teardown();
+    // The find boxes and the dialog first: they reach the frame, and the boxes sit on the dialog.
+    m_find.reset();
+    delete m_dialog;
+    m_dialog = nullptr;
+    m_messages.SetSkinnedDialog(nullptr);
     // The frame first: its viewers live in the panel and the window, and the trees ask it.
     delete m_favorites;
     delete m_popups;

@@ -16,6 +16,7 @@
 #include "TSkinHost.h"
 #include "TSkinPointer.h"
 #include "TStructParser.h"
+#include "components/TWindowDrag.h"
 #include "content/TFavorites.h"
 #include "dialogs/TBookMessages.h"
 #include "widgets/TTreeList.h"
@@ -25,7 +26,10 @@ class QMovie;
 
 namespace discbook {
 
+class TAboutForm;
 class TBookFonts;
+class TCoolDialog;
+class TFindTxtHtml;
 class THtmlFrame;
 class TControlPopupWindow;
 class TInstanceRequests;
@@ -37,7 +41,9 @@ class TPathInputBox;
 class TScaleBar;
 class TStatusLine;
 class TTextMsg;
+class TUnRar;
 class TInstanceBus;
+class TMainMedia;
 class TInstanceLock;
 class TSettingsStore;
 class TWavePlayer;
@@ -75,6 +81,10 @@ public:
 
     // The exit sequence of the skinned window (close companions, closing effect, quit).
     void RunExitSequence();
+    // The "about" command: the About box of About.txt, made once and shown modally; nothing
+    // when the book has no About.txt.
+    void ShowAbout();
+    TAboutForm* About() { return m_about; }
 
     RInterface& Interface() { return m_ui; }
     const RInterface& Interface() const { return m_ui; }
@@ -84,6 +94,8 @@ public:
     TSettingsStore* Store() { return m_store.get(); }
     TWavePlayer& Sounds() { return *m_sounds; }
     TInstanceBus* Bus() { return m_bus; }
+    // The media, the Options dialog and the model view; null outside the skinned window.
+    TMainMedia* Media() { return m_media; }
     TSkinPointer& Pointer() { return m_pointer; }
     // The components of the skin; null when the book declares none of them.
     TTextMsg* TextMessages() { return m_texts.get(); }
@@ -92,6 +104,10 @@ public:
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
+    // The archive browser, made when first needed.
+    TUnRar& Archives();
+    // The archive browser if it has been made.
+    TUnRar* ArchivesIfMade() { return m_unrar; }
     TControlPopupWindow* Popups() { return m_popups; }
     THtmlFavorite* Favorites() { return m_favorites; }
     void SetFavorites(THtmlFavorite* favorites) { m_favorites = favorites; }
@@ -102,9 +118,25 @@ public:
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
+    // The find boxes; null when the book declares none.
+    TFindTxtHtml* Find() const { return m_find.get(); }
+    // The skinned dialog; null in the standard window mode and without Dialog.txt.
+    TCoolDialog* SkinnedDialog() const { return m_dialog; }
+    // After the skinned dialog hid: the search button ("FindNext1") shows released.
+    void ReleaseSearchButton();
     // The reader's messages: the skinned message dialog, else a plain box.
     const TBookMessages& Messages() const { return m_messages; }
     TBookMessages& Messages() { return m_messages; }
+
+    // "tesaurus" and Shift+T: the thesaurus window on the page tezaurus.idx gives for query.
+    void OpenThesaurus(const QByteArray& query);
+    // The thesaurus window mode, pieces of its start-up: the instance bus started with the
+    // address this window answers to as well as caption; the single instance taken under
+    // name; the window built from ui (Tesaurus.txt, when described) on page and shown.
+    void StartInstanceBus(const QByteArray& address, const QByteArray& caption);
+    bool AcquireInstanceLock(const QByteArray& name);
+    void BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described);
+    bool ThesaurusFlag() const { return m_thesaurus; }
 
     // The standard window of a process started with a page: one screen without elements
     // and a frame with the one pane given.
@@ -122,6 +154,8 @@ public:
     void StartStandardWindowProcess(const QByteArray& page);
     // Loads a dropped or handed-over file in the frame, plays it, or ignores it.
     void OpenDroppedFile(const QString& nativePath);
+    // A sound of a page link or a drop: through the sound player, else the skin's sounds.
+    void PlaySound(const QByteArray& path);
     bool StandardWindowFlag() const { return m_standardWindow; }
     int ExitButtonIndex() const { return m_exitButtonIndex; }
     void SetExitButtonIndex(int index) { m_exitButtonIndex = index; }
@@ -140,6 +174,9 @@ public:
     bool isCommandSuppressed(const QByteArray& command) const override;
     bool treeGuardActive() const override;
     bool skinnedDialogExists() const override;
+    bool modelViewCovers(QPoint point) const override;
+    bool modelViewTakesPress(QPoint point) override;
+    void freezePlayingModelView() override;
 
     // The rectangle of an element of the current screen.
     QRect elementRect(ElementKind kind, int index) const;
@@ -170,6 +207,9 @@ private:
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
     void createFrameAndTrees();
+    void createSkinnedDialog();
+    void createFindBoxes();
+    void onSearchFinished();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
@@ -197,6 +237,7 @@ private:
     std::unique_ptr<TCommandDispatcher> m_dispatcher;
     TBookMessages m_messages{this};
     TWavePlayer* m_sounds = nullptr;
+    TMainMedia* m_media = nullptr;
     TInstanceBus* m_bus = nullptr;
     TWindowShapeEffect* m_shapeEffect = nullptr;
     std::unique_ptr<TTextMsg> m_texts;
@@ -204,10 +245,15 @@ private:
     TPathInputBox* m_pathInput = nullptr;
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
+    TUnRar* m_unrar = nullptr;
+    TAboutForm* m_about = nullptr;
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
     TStandardWindow* m_standard = nullptr;
+    TCoolDialog* m_dialog = nullptr;
+    std::unique_ptr<TFindTxtHtml> m_find;
+    bool m_exitAfterSearch = false;  // an exit asked for while a scan ran
     TControlPopupWindow* m_popups = nullptr;
     QPointer<THtmlFavorite> m_favorites;
     TInstanceRequests* m_requests = nullptr;
@@ -217,15 +263,17 @@ private:
     int m_currentScreen = 0;
     int m_exitButtonIndex = -1;
     bool m_standardWindow = false;
+    bool m_thesaurus = false;
     bool m_skinned = false;
     bool m_caseSensitive = false;
     bool m_tornDown = false;
     bool m_firstFrameReported = false;
     bool m_quitting = false;
+    // A close asked for while an archive was unpacked; it is carried out when that ends.
+    bool m_closeAfterArchiveWork = false;
 
-    // Moving the window by hand where the window system cannot move it for us.
-    bool m_manualDrag = false;
-    QPoint m_dragOffset;
+    TWindowDrag m_drag;
+    Qt::MouseButton m_pressedButton = Qt::LeftButton;
 };
 
 }  // namespace discbook

@@ -1,14 +1,11 @@
 #include "TSkinLoader.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 
 #include "MyTypes.h"
-#include "TCaptionPainter.h"
+#include "components/TBookPicture.h"
+#include "components/TCaptionPainter.h"
 #include "TScreenSkin.h"
-#include "foundation/ResourceStreams.h"
-#include "foundation/TCodePage.h"
 
 namespace discbook {
 
@@ -68,25 +65,7 @@ void loadSwitch(Switch& sw, TSwitchSkin& skin, const QByteArray& dir, Draw draw)
 
 QImage TSkinLoader::LoadPicture(const QByteArray& dosPath, QString* whyNot)
 {
-    // One lookup: a missing picture is the open's error, not a separate existence test.
-    try {
-        auto stream = OpenResourceStream(dosPath);
-        QBuffer buffer;
-        buffer.setData(stream->bytes());
-        QImageReader reader(&buffer);
-        QImage picture;
-        if (!reader.read(&picture)) {
-            if (whyNot)
-                *whyNot = QStringLiteral("\"%1\" is no picture that can be read: %2")
-                              .arg(TCodePage::toUnicode(dosPath), reader.errorString());
-            return QImage();
-        }
-        return picture.convertToFormat(QImage::Format_RGB32);
-    } catch (const std::exception& error) {
-        if (whyNot)
-            *whyNot = QString::fromStdString(error.what());
-        return QImage();
-    }
+    return TBookPicture::Load(dosPath, whyNot);
 }
 
 void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArray& dir,

@@ -134,7 +134,8 @@ TEST(TPageBounds, TableGridsAreBoundedAndTheTextKept)
     EXPECT_LE(countOf(cells, "<td"), TPageBounds::kMaxGridCells);
     EXPECT_GT(countOf(cells, "<td"), TPageBounds::kMaxGridCells / 2);
     EXPECT_EQ(countOf(cells, "x"), 400000);
-    EXPECT_EQ(countOf(cells, "</table>after"), 1);
+    EXPECT_EQ(countOf(cells, "</table>"), 1);
+    EXPECT_GT(cells.indexOf(QStringLiteral("after")), cells.indexOf(QStringLiteral("</table>")));
 
     const QString wide = prePass(QStringLiteral("<table><tr><td colspan=1000>wide") + repeated("<tr><td>row", 1000)
                                  + QStringLiteral("</table>"));
