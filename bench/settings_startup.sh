@@ -25,6 +25,8 @@ median() {
 start >/dev/null
 settings=$(find "$XDG_CONFIG_HOME/Quorvadel" -name '*.book.json' | head -n 1)
 [ -n "$settings" ] || { echo "the reader wrote no settings file"; cat "$work/out"; exit 1; }
+# What is measured is reading the settings: the start clip (an option of the same file) is off.
+sed -i '/"name": "Clip"/,/"value"/ s/"value": 1/"value": 0/' "$settings"
 
 for _ in $(seq "$runs"); do start; done >"$work/small"
 small=$(median <"$work/small")

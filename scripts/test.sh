@@ -18,8 +18,10 @@ export QT_QPA_PLATFORM=offscreen
 echo "== sanitizer build (clang: AddressSanitizer, UndefinedBehaviorSanitizer, fuzz targets)"
 "$top/scripts/sanitizer-build.sh" "$top/build-asan" "$jobs"
 echo "== every suite under the sanitizers, the leak checker on; every fuzz target over its corpus"
+# intercept_tls_get_addr=0: the leak checker's own record of dynamic thread-local storage
+# goes stale when Qt unloads a media plugin, and it then crashes at exit while scanning it.
 (cd "$top/build-asan" && \
-   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+   ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
    LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs" --timeout 600)

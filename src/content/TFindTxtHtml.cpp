@@ -495,8 +495,13 @@ bool TFindTxtHtml::onBoxKey(RBox& box, int key)
 
 bool TFindTxtHtml::eventFilter(QObject* watched, QEvent* event)
 {
+    // A box being destroyed still sends events, but is no line edit any more: comparing its
+    // pointer as one would cast what is no longer there.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QObject::eventFilter(watched, event);
     for (RBox& box : m_boxes) {
-        if (box.edit != watched)
+        if (box.edit != edit)
             continue;
         if (event->type() == QEvent::KeyPress)
             return onBoxKey(box, static_cast<QKeyEvent*>(event)->key());
