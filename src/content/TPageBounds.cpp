@@ -114,7 +114,7 @@ QString boundedLeadingNumber(const QString& value, int limit)
     return beyond ? value.left(i) + QString::number(limit) + value.mid(end) : value;
 }
 
-// Where the quoted string, comment or url() at i ends, or i when none starts there.
+// Where the quoted string or comment at i ends, or i when none starts there.
 int skipQuoted(const QString& css, int i)
 {
     const QChar c = css[i];
