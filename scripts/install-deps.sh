@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
+  # bench/container-cat.sh sets discbook-tool cat beside unzip -p of the same files
+  zip unzip
 )
 
 missing=()
