@@ -728,6 +728,25 @@ void THtmlViewer::onHighlighted(THtmlTextView* view, const QUrl& url)
     guarded([&] { emit hotSpotHovered(link.target, link.href); });
 }
 
+// Home and End, alone or with Ctrl, go to the start and the end of the page. The end is
+// where the whole document ends, however little of it has been laid out yet.
+bool THtmlViewer::scrollToEdge(THtmlTextView* view, const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    if (key.key() != Qt::Key_Home && key.key() != Qt::Key_End)
+        return false;
+    QScrollBar* bar = view->verticalScrollBar();
+    if (key.key() == Qt::Key_Home) {
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    } else {
+        view->document()->documentLayout()->documentSize();
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    }
+    return true;
+}
+
 void THtmlViewer::scrollToAnchorIn(THtmlTextView* view, const QByteArray& anchor)
 {
     if (!view || anchor.isEmpty())
@@ -756,7 +775,7 @@ bool THtmlViewer::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
         guarded([&] { emit keyDown(key->key(), key->modifiers(), handled); });
-        return handled;
+        return handled || scrollToEdge(view, *key);
     }
     case QEvent::MouseMove: {
         // A mouse event the viewport leaves unaccepted travels on to the view: one report.

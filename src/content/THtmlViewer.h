@@ -9,6 +9,7 @@
 #include "EViewerError.h"
 #include "ViewerRecords.h"
 
+class QKeyEvent;
 class QPainter;
 class QTextDocument;
 
@@ -175,6 +176,7 @@ private:
     void onHighlighted(THtmlTextView* view, const QUrl& url);
     void followLink(THtmlTextView* view, const RPageLink& link);
     void scrollToAnchorIn(THtmlTextView* view, const QByteArray& anchor);
+    static bool scrollToEdge(THtmlTextView* view, const QKeyEvent& key);
     void colourLinks(THtmlTextView* view, int hovered);
     void guarded(const std::function<void()>& handler);
     THtmlTextView* viewOf(QObject* object) const;
