@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextCursor>
@@ -154,12 +155,18 @@ void THtmlViewer::navigate(const QByteArray& file, const QByteArray& anchor)
         emit historyChanged();
         return;
     }
-    const RDocument document = readDocument(file);
+    THtmlTextView* kept = m_keptPages.take(file);
+    std::optional<RDocument> document;
+    if (!kept)
+        document = readDocument(file);
     rememberPosition();
     RHistoryEntry entry;
     entry.path = file;
     entry.anchor = anchor;
-    showTop(file, document);
+    if (kept)
+        showKept(kept);
+    else
+        showTop(file, *document);
     entry.title = m_current.title;
     m_current = entry;
     if (!anchor.isEmpty())
@@ -174,6 +181,7 @@ void THtmlViewer::loadFromString(const QString& html, const QByteArray& basePath
     rememberPosition();
     showTop(basePath, document);
     m_fromMemory = true;
+    m_mainViewKeepable = false;
     m_memoryHtml = html;
     const QString title = m_current.title;
     m_current = RHistoryEntry();
@@ -190,6 +198,7 @@ void THtmlViewer::reload()
         const RDocument document = RDocument::fromHtml(html, m_current.path);
         showTop(m_current.path, document);
         m_fromMemory = true;
+        m_mainViewKeepable = false;
         m_memoryHtml = html;
         setVerticalPosition(position);
         return;
@@ -198,16 +207,23 @@ void THtmlViewer::reload()
         return;
     RHistoryEntry entry = m_current;
     entry.position = position;
-    showEntry(entry);
+    // The page is read again in the view that shows it, and no copy of it is kept.
+    m_mainViewKeepable = false;
+    showEntry(entry, false);
 }
 
 // Shows the entry's document with its frames and position. Throws before anything
 // changes when the document is gone.
-void THtmlViewer::showEntry(const RHistoryEntry& entry)
+void THtmlViewer::showEntry(const RHistoryEntry& entry, bool mayShowKept)
 {
     requireExists(entry.path);
-    const RDocument document = readDocument(entry.path);
-    showTop(entry.path, document);
+    THtmlTextView* kept = mayShowKept ? m_keptPages.take(entry.path) : nullptr;
+    if (kept) {
+        showKept(kept);
+    } else {
+        const RDocument document = readDocument(entry.path);
+        showTop(entry.path, document);
+    }
     const QString title = m_current.title;
     m_current = entry;
     m_current.title = title.isEmpty() ? entry.title : title;
@@ -231,9 +247,11 @@ void THtmlViewer::showTop(const QByteArray& file, const RDocument& document)
 {
     m_fromMemory = false;
     dropFrameSet();
+    retireMainView();
     if (document.kind == RDocument::FrameSet) {
         m_mainView->showNothing(file);
         m_mainView->hide();
+        m_mainViewKeepable = false;
         m_frameRoot = buildFrameSet(document.frames->root, 0, {file});
         m_frameRoot->setParent(this);
         layout()->addWidget(m_frameRoot);
@@ -243,10 +261,71 @@ void THtmlViewer::showTop(const QByteArray& file, const RDocument& document)
     } else {
         showInView(m_mainView, file, document);
         m_mainView->show();
+        m_mainViewKeepable = true;
         m_activeView = m_mainView;
         m_current.title = m_mainView->documentTitle();
     }
     checkVisited();
+}
+
+// A page kept laid out takes the main view's place, as a fresh load would leave it.
+void THtmlViewer::showKept(THtmlTextView* kept)
+{
+    m_fromMemory = false;
+    dropFrameSet();
+    THtmlTextView* previous = m_mainView;
+    const bool keepPrevious = m_mainViewKeepable;
+    replaceMainView(kept);
+    if (keepPrevious)
+        m_keptPages.put(previous->documentPath(), previous);
+    else
+        previous->deleteLater();  // it may be the sender of the click that brought us here
+    kept->resetForRevisit();
+    m_mainViewKeepable = true;
+    m_activeView = kept;
+    m_current.title = kept->documentTitle();
+    checkVisited();
+}
+
+// The page the main view shows goes into the cache, and a blank view of the same size
+// takes its place; a main view whose page cannot be kept is reused as it is.
+void THtmlViewer::retireMainView()
+{
+    if (!m_mainViewKeepable)
+        return;
+    THtmlTextView* previous = m_mainView;
+    THtmlTextView* fresh = createView(this);
+    fresh->settleHiddenGeometry(rect());
+    replaceMainView(fresh);
+    m_mainViewKeepable = false;
+    m_keptPages.put(previous->documentPath(), previous);
+}
+
+// The view takes the main view's place in the layout and on screen, and its focus.
+void THtmlViewer::replaceMainView(THtmlTextView* view)
+{
+    THtmlTextView* previous = m_mainView;
+    const bool focused = previous->hasFocus() || previous->viewport()->hasFocus();
+    delete layout()->replaceWidget(previous, view);
+    view->setGeometry(rect());
+    view->show();
+    previous->hide();
+    if (focused)
+        view->setFocus(Qt::OtherFocusReason);
+    m_mainView = view;
+}
+
+void THtmlViewer::setKeptPagesLimits(int pages, qint64 bytes)
+{
+    m_keptPages.setLimits(pages, bytes);
+}
+
+void THtmlViewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Pages kept at the old width would be laid out anew when shown.
+    if (event->oldSize().width() != event->size().width())
+        m_keptPages.clear();
 }
 
 void THtmlViewer::showInView(THtmlTextView* view, const QByteArray& file, const RDocument& document)

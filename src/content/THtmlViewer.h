@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "EViewerError.h"
+#include "TPageCache.h"
 #include "ViewerRecords.h"
 
 class QKeyEvent;
@@ -103,26 +104,32 @@ public:
     // Size of the picture read last by the active document.
     QSize lastPictureSize() const;
 
-    // Display settings; they apply from the next document (reload to see them at once).
+    // Display settings; they apply from the next document (reload to see them at once). A
+    // change drops the pages kept laid out with the settings before.
     const RViewerSettings& settings() const { return m_settings; }
-    void setDefaultFontName(const QString& name) { m_settings.fontName = name; }
+    void setDefaultFontName(const QString& name) { changeSetting(m_settings.fontName, name); }
     QString defaultFontName() const { return m_settings.fontName; }
-    void setDefaultFontSize(int points) { m_settings.fontSize = qMax(1, points); }
+    void setDefaultFontSize(int points) { changeSetting(m_settings.fontSize, qMax(1, points)); }
     int defaultFontSize() const { return m_settings.fontSize; }
-    void setDefaultFontColor(const QColor& color) { m_settings.fontColor = color; }
+    void setDefaultFontColor(const QColor& color) { changeSetting(m_settings.fontColor, color); }
     QColor defaultFontColor() const { return m_settings.fontColor; }
-    void setDefaultBackground(const QColor& color) { m_settings.background = color; }
+    void setDefaultBackground(const QColor& color) { changeSetting(m_settings.background, color); }
     QColor defaultBackground() const { return m_settings.background; }
-    void setHotSpotColor(const QColor& color) { m_settings.hotSpotColor = color; }
+    void setHotSpotColor(const QColor& color) { changeSetting(m_settings.hotSpotColor, color); }
     QColor hotSpotColor() const { return m_settings.hotSpotColor; }
-    void setVisitedColor(const QColor& color) { m_settings.visitedColor = color; }
+    void setVisitedColor(const QColor& color) { changeSetting(m_settings.visitedColor, color); }
     // An invalid colour switches hover highlighting off.
-    void setHoverColor(const QColor& color) { m_settings.hoverColor = color; }
-    void setUnderlineLinks(bool on) { m_settings.underlineLinks = on; }
-    void setShowPictures(bool on) { m_settings.showPictures = on; }
+    void setHoverColor(const QColor& color) { changeSetting(m_settings.hoverColor, color); }
+    void setUnderlineLinks(bool on) { changeSetting(m_settings.underlineLinks, on); }
+    void setShowPictures(bool on) { changeSetting(m_settings.showPictures, on); }
     // Null: pictures are decoded for every document. The default is the shared cache.
-    void setPictureCache(TPictureCache* cache) { m_settings.pictureCache = cache; }
-    void setBorderless(bool on) { m_settings.borderless = on; }
+    void setPictureCache(TPictureCache* cache) { changeSetting(m_settings.pictureCache, cache); }
+    void setBorderless(bool on) { changeSetting(m_settings.borderless, on); }
+
+    // The pages shown last, kept laid out for the history, links and the trees to show
+    // again at once (see TPageCache). Dropped when the settings or the width change.
+    const TPageCache& keptPages() const { return m_keptPages; }
+    void setKeptPagesLimits(int pages, qint64 bytes);
 
     // Printing: the page header drawn on each printed page, and whether backgrounds print.
     using PrintHeader = std::function<void(QPainter& painter, int pageNumber, const QRect& pageRect)>;
@@ -149,17 +156,30 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct RDocument;
+
+    template <typename T>
+    void changeSetting(T& setting, const T& value)
+    {
+        if (setting == value)
+            return;
+        setting = value;
+        m_keptPages.clear();
+    }
 
     static RDocument readDocument(const QByteArray& path);
     static EViewerError missingFile(const QByteArray& path);
     void requireExists(const QByteArray& file) const;
 
     void navigate(const QByteArray& file, const QByteArray& anchor);
-    void showEntry(const RHistoryEntry& entry);
+    void showEntry(const RHistoryEntry& entry, bool mayShowKept = true);
     void showTop(const QByteArray& file, const RDocument& document);
+    void showKept(THtmlTextView* kept);
+    void retireMainView();
+    void replaceMainView(THtmlTextView* view);
     void showInView(THtmlTextView* view, const QByteArray& file, const RDocument& document);
     void pushEntry(const RHistoryEntry& entry);
     void rememberPosition();
@@ -183,6 +203,9 @@ private:
 
     RViewerSettings m_settings;
     THtmlTextView* m_mainView = nullptr;
+    // The main view shows a document read from a file, which the page cache may keep.
+    bool m_mainViewKeepable = false;
+    TPageCache m_keptPages;
     QWidget* m_frameRoot = nullptr;
     QPointer<THtmlTextView> m_activeView;
     RHistoryEntry m_current;
