@@ -1,6 +1,6 @@
 // The reader's own window on a book of 50 chapters, driven as the reader drives it:
 // page changes by a click in the contents tree (first visits and revisits), the next
-// chapter prepared in idle time or not, and screen switches between the menu and the
+// chapter button with the chapter prepared in idle time or not, and screen switches between the menu and the
 // manual; then start-up of a book with a 100 000-item tree beside the same book without
 // it. Every figure is a median, printed beside the figure it is measured against in the
 // same run, with the ratio and the goal.
@@ -216,12 +216,53 @@ void pageChanges(TReader& reader)
             idle(50);
         }
     }
-    for (int page = 20; page < 40; ++page) {
+    for (int page = 20; page < 30; ++page) {
         first.push_back(treeClick(reader, page));
         idle(50);
     }
     report("page change by a tree click", "revisit", median(again), "first visit", median(first),
            "revisit at most 5 ms in-process and at most 0.5 x a first visit");
+}
+
+double nextChapter(TReader& reader)
+{
+    TPaintWatch watch(reader.viewer());
+    const QByteArray before = reader.viewer()->currentFile();
+    watch.arm();
+    QElapsedTimer clock;
+    clock.start();
+    reader.pressButton("nextchapter");
+    const double ms = untilFrame(watch, clock);
+    if (reader.viewer()->currentFile() == before)
+        std::fprintf(stderr, "reader_bench: the next chapter button did not change the page\n");
+    return ms;
+}
+
+// From page 29 on: ten chapters each prepared while the reader rests, then ten with
+// preparing switched off.
+void preparedChapters(TReader& reader)
+{
+    std::vector<double> prepared, unprepared;
+    for (int i = 0; i < 10; ++i) {
+        bool ready = false;
+        const QMetaObject::Connection done =
+            QObject::connect(reader.viewer(), &THtmlViewer::pagePrepared, [&ready] { ready = true; });
+        QElapsedTimer guard;
+        guard.start();
+        while (!ready && guard.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QObject::disconnect(done);
+        if (!ready)
+            std::fprintf(stderr, "reader_bench: the next chapter was not prepared\n");
+        prepared.push_back(nextChapter(reader));
+    }
+    reader.viewer()->setPreparationDelay(-1);
+    for (int i = 0; i < 10; ++i) {
+        idle(400);
+        unprepared.push_back(nextChapter(reader));
+    }
+    report("next chapter", "prepared in idle time", median(prepared), "not prepared", median(unprepared),
+           "at most 0.6");
 }
 
 // Start-up of the reader program on a book, as the program reports it.
@@ -296,6 +337,7 @@ int main(int argc, char** argv)
         const double firstSwitch = untilFrame(watch, clock);
         idle(300);
         pageChanges(book);
+        preparedChapters(book);
         screenSwitches(book, firstSwitch, runs);
     }
     startupWithBigTree(reader, root.path(), runs);

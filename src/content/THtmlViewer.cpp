@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextCursor>
@@ -96,6 +97,9 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QWidget(parent)
     m_mainView = createView(this);
     layout->addWidget(m_mainView);
     m_activeView = m_mainView;
+    m_preparer = new TPagePreparer(preparerHooks(), this);
+    connect(m_preparer, &TPagePreparer::prepared, this, &THtmlViewer::pagePrepared);
+    connect(m_preparer, &TPagePreparer::abandoned, this, &THtmlViewer::preparationAbandoned);
 }
 
 THtmlViewer::~THtmlViewer() = default;
@@ -320,12 +324,83 @@ void THtmlViewer::setKeptPagesLimits(int pages, qint64 bytes)
     m_keptPages.setLimits(pages, bytes);
 }
 
+void THtmlViewer::dropKeptPages()
+{
+    if (m_preparer)
+        m_preparer->abandon();
+    m_keptPages.clear();
+}
+
 void THtmlViewer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Pages kept at the old width would be laid out anew when shown.
     if (event->oldSize().width() != event->size().width())
-        m_keptPages.clear();
+        dropKeptPages();
+}
+
+void THtmlViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_preparer->restartIdleWait();
+}
+
+void THtmlViewer::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_preparer->abandon();
+}
+
+// ---------------------------------------------------------------- preparing pages
+
+void THtmlViewer::prepareNextPage(const QByteArray& path)
+{
+    m_preparer->setNextPage(TBookUrl::withoutAnchor(path));
+}
+
+void THtmlViewer::setPreparationDelay(int milliseconds)
+{
+    m_preparer->setIdleDelay(milliseconds);
+}
+
+RPreparerHooks THtmlViewer::preparerHooks()
+{
+    RPreparerHooks hooks;
+    hooks.makeView = [this] {
+        THtmlTextView* view = createView(this);
+        view->settleHiddenGeometry(rect());
+        return view;
+    };
+    hooks.load = [this](THtmlTextView* view, const QByteArray& path) {
+        try {
+            if (!ResourceExists(path))
+                return false;
+            const RDocument document = readDocument(path);
+            if (document.kind == RDocument::FrameSet)
+                return false;
+            showInView(view, path, document);
+            return true;
+        } catch (const EViewerError&) {
+            return false;
+        }
+    };
+    hooks.wanted = [this](const QByteArray& path) {
+        return !m_keptPages.contains(path) && !(TCodePage::equalsNoCase(path, m_current.path) && !m_fromMemory);
+    };
+    hooks.keep = [this](const QByteArray& path, THtmlTextView* view) { m_keptPages.put(path, view); };
+    hooks.mayRun = [this] { return isVisible(); };
+    return hooks;
+}
+
+// Links worth preparing lead to a page of the book shown in the main view.
+bool THtmlViewer::preparesLink(const THtmlTextView* view, const RPageLink& link) const
+{
+    const QByteArray address = link.href.trimmed();
+    if (m_frameRoot || view != m_mainView || address.isEmpty() || address.startsWith('#')
+        || TBookUrl::hasForeignScheme(address) || TCodePage::equalsAsciiNoCase(link.target.trimmed(), "_blank"))
+        return false;
+    const QByteArray extension = TCodePage::lowerAscii(TBookUrl::extensionOf(TBookUrl::withoutAnchor(address)));
+    return extension == ".htm" || extension == ".html";
 }
 
 void THtmlViewer::showInView(THtmlTextView* view, const QByteArray& file, const RDocument& document)
@@ -796,6 +871,7 @@ void THtmlViewer::onHighlighted(THtmlTextView* view, const QUrl& url)
 {
     const int index = url.isEmpty() ? -1 : THtmlTextView::linkIndexOf(url);
     if (index < 0 || index >= view->links().size()) {
+        m_preparer->setHoveredPage(QByteArray());
         if (m_settings.hoverColor.isValid())
             colourLinks(view, -1);
         guarded([&] { emit hotSpotHovered(QByteArray(), QByteArray()); });
@@ -804,6 +880,9 @@ void THtmlViewer::onHighlighted(THtmlTextView* view, const QUrl& url)
     if (m_settings.hoverColor.isValid())
         colourLinks(view, index);
     const RPageLink link = view->links()[index];
+    m_preparer->setHoveredPage(preparesLink(view, link)
+                                   ? TBookUrl::withoutAnchor(TBookUrl::expand(link.href.trimmed(), view->documentPath()))
+                                   : QByteArray());
     guarded([&] { emit hotSpotHovered(link.target, link.href); });
 }
 

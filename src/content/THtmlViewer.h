@@ -8,6 +8,7 @@
 
 #include "EViewerError.h"
 #include "TPageCache.h"
+#include "TPagePreparer.h"
 #include "ViewerRecords.h"
 
 class QKeyEvent;
@@ -130,6 +131,11 @@ public:
     // again at once (see TPageCache). Dropped when the settings or the width change.
     const TPageCache& keptPages() const { return m_keptPages; }
     void setKeptPagesLimits(int pages, qint64 bytes);
+    // The page the reader will likely open after this one (the next chapter): laid out
+    // while the reader rests, as is the page of a link the pointer rests on.
+    void prepareNextPage(const QByteArray& path);
+    // Milliseconds of rest before pages are prepared; negative: none are.
+    void setPreparationDelay(int milliseconds);
 
     // Printing: the page header drawn on each printed page, and whether backgrounds print.
     using PrintHeader = std::function<void(QPainter& painter, int pageNumber, const QRect& pageRect)>;
@@ -153,10 +159,16 @@ signals:
     void buttonPressed(const QPoint& position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // A load the viewer started itself failed ("Can't locate file: ...").
     void loadError(const QString& message);
+    // A page was laid out in idle time and is kept for its first visit.
+    void pagePrepared(const QByteArray& path);
+    // The reader acted while a page was being prepared; it was dropped.
+    void preparationAbandoned(const QByteArray& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct RDocument;
@@ -167,8 +179,11 @@ private:
         if (setting == value)
             return;
         setting = value;
-        m_keptPages.clear();
+        dropKeptPages();
     }
+    void dropKeptPages();
+    RPreparerHooks preparerHooks();
+    bool preparesLink(const THtmlTextView* view, const RPageLink& link) const;
 
     static RDocument readDocument(const QByteArray& path);
     static EViewerError missingFile(const QByteArray& path);
@@ -206,6 +221,7 @@ private:
     // The main view shows a document read from a file, which the page cache may keep.
     bool m_mainViewKeepable = false;
     TPageCache m_keptPages;
+    TPagePreparer* m_preparer = nullptr;
     QWidget* m_frameRoot = nullptr;
     QPointer<THtmlTextView> m_activeView;
     RHistoryEntry m_current;

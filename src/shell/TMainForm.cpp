@@ -308,6 +308,8 @@ void TMainForm::createFrameAndTrees()
     m_panel = new TPanelBkgrd(this, splitter);
     connect(m_panel, &TPanelBkgrd::splitterMoved, this, &TMainForm::onSplitterMoved);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame)
+        connect(m_frame.get(), &THtmlFrame::CurrentPageChanged, this, &TMainForm::prepareNextChapter);
     bool anyPopup = false;
     for (const RScreen& screen : m_ui.screens)
         anyPopup = anyPopup || !screen.popups.empty();
@@ -338,6 +340,15 @@ void TMainForm::createFrameAndTrees()
                 m_frame->UpdateFill();
         });
     }
+}
+
+// The chapter after the page shown is the page most likely opened next.
+void TMainForm::prepareNextChapter()
+{
+    TTreeViews* tree = TTreeViews::ActiveTree(m_trees);
+    THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
+    if (tree && viewer)
+        viewer->prepareNextPage(tree->NextChapterPage());
 }
 
 void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& next)

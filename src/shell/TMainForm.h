@@ -171,6 +171,7 @@ private:
     void createComponents();
     void createFrameAndTrees();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
+    void prepareNextChapter();
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
     void createAnimation();

@@ -310,6 +310,16 @@ void TTreeViews::goChapter(int step)
         openSelected(false);
 }
 
+QByteArray TTreeViews::NextChapterPage() const
+{
+    if (m_items.isEmpty())
+        return QByteArray();
+    const int selected = SelectedIndex();
+    const int next = selected >= 0 ? chapterFrom(selected, +1) : 0;
+    const QByteArray link = next >= 0 ? TrimConfigText(m_links[next]) : QByteArray();
+    return link.isEmpty() ? QByteArray() : withoutAnchor(resolvedLink(link));
+}
+
 int TTreeViews::chapterFrom(int origin, int step) const
 {
     const QByteArray& current = m_links[origin];

@@ -95,6 +95,8 @@ public:
     // selected one; at the ends the selection stays.
     void GoNextChapter();
     void GoPrevChapter();
+    // The page GoNextChapter would open (a DOS path without anchor), or empty.
+    QByteArray NextChapterPage() const;
 
     const QByteArray& SelectedLink() const { return m_selectedLink; }
     bool SwitchedOff() const { return m_switchedOff; }

@@ -3,22 +3,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <functional>
 #include <memory>
 
-#include "TCodePage.h"
-#include "TContainerWriter.h"
-#include "TDosPathSpace.h"
 #include "THtmlTextView.h"
 #include "THtmlViewer.h"
-#include "TPackedContainer.h"
+#include "TScratchPages.h"
 #include "ViewerTestSupport.h"
 
 using namespace discbook;
@@ -30,48 +24,6 @@ QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// A book of pages written by the test into a folder of its own, read from the disk (or,
-// once packed, from a container), so that a test can change a page between two visits.
-class ScratchBook {
-public:
-    ScratchBook()
-    {
-        QDir(m_root.path()).mkpath(QStringLiteral("RUN/pages"));
-        Container().close();
-        TDosPathSpace::setDiscFolder(m_root.path());
-    }
-    ~ScratchBook() { Container().close(); }
-
-    static QByteArray path(const QString& name) { return "D:\\RUN\\pages\\" + TCodePage::fromUnicode(name); }
-
-    void write(const QString& name, const QString& html) const
-    {
-        QFile file(m_root.filePath(QStringLiteral("RUN/pages/") + name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(TCodePage::fromUnicode(html));
-    }
-    void picture(const QString& name, int side, QRgb colour) const
-    {
-        QImage image(side, side, QImage::Format_RGB32);
-        image.fill(colour);
-        image.save(m_root.filePath(QStringLiteral("RUN/pages/") + name), "PNG");
-    }
-    // Packs the folder and reads the book from the container alone from now on.
-    void packAndUseContainer() const
-    {
-        const QString container = m_root.filePath(QStringLiteral("interface.dat"));
-        QString error;
-        ASSERT_TRUE(TContainerWriter::packFolder(m_root.path(), container, &error)) << error.toStdString();
-        QDir(m_root.path()).mkdir(QStringLiteral("empty"));
-        TDosPathSpace::setDiscFolder(m_root.filePath(QStringLiteral("empty")));
-        OpenContainer(container);
-        SetContainerBase("D:\\");
-    }
-
-private:
-    QTemporaryDir m_root;
-};
 
 // A long page with a word in every paragraph, links to two other pages and a list.
 QString longPage(const QString& title)
@@ -110,12 +62,12 @@ protected:
     }
     void load(const char* name, THtmlViewer* into = nullptr)
     {
-        (into ? into : viewer.get())->loadFromFile(ScratchBook::path(QString::fromLatin1(name)));
+        (into ? into : viewer.get())->loadFromFile(TScratchPages::path(QString::fromLatin1(name)));
         settle();
     }
     THtmlTextView* view() const { return viewer->activeView(); }
 
-    ScratchBook book;
+    TScratchPages book;
     std::unique_ptr<THtmlViewer> viewer;
 };
 
@@ -130,7 +82,7 @@ TEST_F(PageCacheTest, ARevisitShowsTheKeptPageAsAFreshLoadLeavesIt)
     } ways[] = {
         {"back", [](THtmlViewer& v) { v.goBack(); }, 600},
         {"history entry", [](THtmlViewer& v) { v.setHistoryIndex(1); }, 600},
-        {"link", [](THtmlViewer& v) { v.loadFromFile(ScratchBook::path(QStringLiteral("a.htm"))); }, 0},
+        {"link", [](THtmlViewer& v) { v.loadFromFile(TScratchPages::path(QStringLiteral("a.htm"))); }, 0},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -142,13 +94,13 @@ TEST_F(PageCacheTest, ARevisitShowsTheKeptPageAsAFreshLoadLeavesIt)
         ASSERT_FALSE(viewer->selectedText().isEmpty());
         viewer->setVerticalPosition(600);  // the position the page is left at
         load("b.htm");
-        ASSERT_TRUE(viewer->keptPages().contains(ScratchBook::path(QStringLiteral("a.htm"))));
+        ASSERT_TRUE(viewer->keptPages().contains(TScratchPages::path(QStringLiteral("a.htm"))));
 
         way.goBackToA(*viewer);
         settle();
         EXPECT_EQ(view(), first);
         EXPECT_EQ(view()->document(), document);
-        EXPECT_EQ(viewer->currentFile(), ScratchBook::path(QStringLiteral("a.htm")));
+        EXPECT_EQ(viewer->currentFile(), TScratchPages::path(QStringLiteral("a.htm")));
         EXPECT_EQ(viewer->documentTitle(), u("Первая"));
         EXPECT_EQ(viewer->verticalPosition(), way.position);
         EXPECT_TRUE(viewer->selectedText().isEmpty());
@@ -192,12 +144,12 @@ TEST_F(PageCacheTest, VisitedColoursHoverAndListsAreThoseOfAFreshLoad)
     moveMouse(view()->viewport(), toB);
     ASSERT_EQ(hovered, QList<QByteArray>{"b.htm"});
     click(view()->viewport(), toB);  // follows the link: b.htm is visited now
-    ASSERT_EQ(viewer->currentFile(), ScratchBook::path(QStringLiteral("b.htm")));
+    ASSERT_EQ(viewer->currentFile(), TScratchPages::path(QStringLiteral("b.htm")));
 
     viewer->goBack();
     settle();
     std::unique_ptr<THtmlViewer> fresh = makeViewer();
-    fresh->addVisited(ScratchBook::path(QStringLiteral("b.htm")));
+    fresh->addVisited(TScratchPages::path(QStringLiteral("b.htm")));
     load("a.htm", fresh.get());
     for (const QString& text : {u("На вторую"), u("На третью")})
         EXPECT_EQ(colourOfText(view(), text), colourOfText(fresh->activeView(), text)) << text.toStdString();
@@ -249,7 +201,7 @@ TEST_F(PageCacheTest, AReloadReadsThePageAgainAndKeepsNoCopy)
     book.write(QStringLiteral("a.htm"), u("<html><body><p>Новая редакция.</p></body></html>"));
     viewer->reload();
     EXPECT_EQ(viewer->activeDocument()->toPlainText(), u("Новая редакция."));
-    EXPECT_FALSE(viewer->keptPages().contains(ScratchBook::path(QStringLiteral("a.htm"))));
+    EXPECT_FALSE(viewer->keptPages().contains(TScratchPages::path(QStringLiteral("a.htm"))));
 }
 
 TEST_F(PageCacheTest, APageChangedOnTheDiskIsReadAgainOneInTheContainerIsKept)
@@ -286,7 +238,7 @@ TEST_F(PageCacheTest, TheBoundsHoldOverFiveHundredVisits)
         viewer = makeViewer();
         viewer->setKeptPagesLimits(limit.pages, limit.bytes);
         for (int visit = 0; visit < 500; ++visit) {
-            viewer->loadFromFile(ScratchBook::path(QStringLiteral("p%1.htm").arg(visit * 7 % kPages)));
+            viewer->loadFromFile(TScratchPages::path(QStringLiteral("p%1.htm").arg(visit * 7 % kPages)));
             ASSERT_LE(viewer->keptPages().count(), limit.pages) << visit;
             ASSERT_LE(viewer->keptPages().usedBytes(), limit.bytes) << visit;
             if (visit % 50 == 0)
