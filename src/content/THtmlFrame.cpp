@@ -288,12 +288,15 @@ void THtmlFrame::PlaceOnPane(THtmlViewer* viewer, int pane, int screenIndex)
         viewer->setParent(parent);
     if (panel)
         rect.translate(-panel->pos());
-    viewer->setGeometry(rect);
     const int index = ViewerIndexOfScreen(screenIndex);
     if (panel && index >= 0)
         m_fills[size_t(index)] = true;
-    if (index >= 0 && m_fills[size_t(index)])
+    // A filling viewer goes straight to its fill area: a size taken on the way would lay
+    // its page out once more for nothing.
+    if (index >= 0 && m_fills[size_t(index)] && viewer->parentWidget())
         ApplyFill(viewer);
+    else
+        viewer->setGeometry(rect);
 }
 
 void THtmlFrame::ShowPageIn(THtmlViewer* viewer, const QByteArray& page)

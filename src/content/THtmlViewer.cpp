@@ -334,9 +334,13 @@ void THtmlViewer::dropKeptPages()
 void THtmlViewer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Pages kept at the old width would be laid out anew when shown.
-    if (event->oldSize().width() != event->size().width())
+    // Pages kept at another width would be laid out anew when shown. The width is compared
+    // with the one they were kept at, not with the event's: a widget resized while hidden
+    // is told its size on showing without the size it had before.
+    if (event->size().width() != m_keptWidth) {
         dropKeptPages();
+        m_keptWidth = event->size().width();
+    }
 }
 
 void THtmlViewer::showEvent(QShowEvent* event)

@@ -221,6 +221,7 @@ private:
     // The main view shows a document read from a file, which the page cache may keep.
     bool m_mainViewKeepable = false;
     TPageCache m_keptPages;
+    int m_keptWidth = -1;  // the width the kept pages were laid out for
     TPagePreparer* m_preparer = nullptr;
     QWidget* m_frameRoot = nullptr;
     QPointer<THtmlTextView> m_activeView;

@@ -191,8 +191,17 @@ int TMainForm::FormCreate()
     if (m_ui.header.bgSoundDefault.isEmpty())
         m_options.bgSound = false;
 
+    // What the first screen does not show is made once it is on screen.
+    connect(this, &TMainForm::firstFramePainted, this, &TMainForm::prepareAfterFirstFrame, Qt::QueuedConnection);
     showMainWindow();
     return -1;
+}
+
+void TMainForm::prepareAfterFirstFrame()
+{
+    for (TTreeViews* tree : {m_trees.first, m_trees.second})
+        if (tree)
+            tree->BuildItemsInIdleTime();
 }
 
 std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
@@ -267,6 +276,77 @@ void TMainForm::attachElementWidgets(TScreenSkin& skin, const RScreen& screen)
     attach(skin.buttons, screen.buttons, [](const RBtn& b) { return buttonFadeStep(b); });
     attach(skin.switchesOne, screen.switchesOne, [](const RSwthOne&) { return 4; });
     attach(skin.switchesGroup, screen.switchesGroup, [](const RSwthGrp&) { return 4; });
+}
+
+// A screen is loaded the first time it is shown: its pictures with their captions, the
+// background with the normal pictures composited in, the elements' input areas and fades.
+// Leaving it keeps all of that (the input areas hidden), so a later switch costs neither
+// decoding nor drawing; the states come back as a fresh load leaves them.
+void TMainForm::swapInScreenSkin(int previous, int index)
+{
+    if (previous == index) {
+        resetScreenSkin(m_skin);
+        return;
+    }
+    TScreenSkin next;
+    const auto kept = m_keptSkins.find(index);
+    const bool known = kept != m_keptSkins.end();
+    if (known) {
+        next = std::move(kept->second);
+        m_keptSkins.erase(kept);
+    } else {
+        // The new screen is built completely before it replaces the one shown.
+        TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
+                                m_skin.background);
+    }
+    resetScreenSkin(m_skin);
+    showScreenWidgets(m_skin, false);
+    if (previous >= 0)
+        m_keptSkins[previous] = std::move(m_skin);
+    else
+        releaseScreenWidgets(m_skin);
+    m_skin = std::move(next);
+    if (known)
+        showScreenWidgets(m_skin, true);
+    else if (const RScreen* screen = CurrentScreenRecords())
+        attachElementWidgets(m_skin, *screen);
+    m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
+}
+
+void TMainForm::resetScreenSkin(TScreenSkin& skin)
+{
+    for (TButtonSkin& button : skin.buttons) {
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+    }
+    for (auto* list : {&skin.switchesOne, &skin.switchesGroup}) {
+        for (TSwitchSkin& sw : *list) {
+            sw.forcedDown = false;
+            if (sw.effect)
+                sw.effect->StopButtonFade();
+        }
+    }
+}
+
+void TMainForm::showScreenWidgets(TScreenSkin& skin, bool shown)
+{
+    auto apply = [shown](auto& list) {
+        for (auto& element : list)
+            if (element.control)
+                element.control->setVisible(shown);
+    };
+    apply(skin.buttons);
+    apply(skin.switchesOne);
+    apply(skin.switchesGroup);
+}
+
+void TMainForm::releaseKeptSkins()
+{
+    for (auto& kept : m_keptSkins)
+        releaseScreenWidgets(kept.second);
+    m_keptSkins.clear();
 }
 
 void TMainForm::releaseScreenWidgets(TScreenSkin& skin)
@@ -430,16 +510,10 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         if (caller.effect)
             caller.effect->StopButtonFade();
     }
+    const int previous = m_currentScreen;
     m_currentScreen = index;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-
-    // The new screen is built completely before it replaces the one shown.
-    TScreenSkin next;
-    TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
-                            m_skin.background);
-    releaseScreenWidgets(m_skin);
-    m_skin = std::move(next);
-    buildCurrentScreenWidgets();
+    swapInScreenSkin(previous, index);
     tellComponentsScreenChanged();
     updateAnimationForScreen();
     if (m_popups)
@@ -734,6 +808,7 @@ void TMainForm::ResetForStandardWindow(const RHTML& pane)
     m_ui.screens.resize(1);
     m_ui.htmlPanes.push_back(pane);
     m_currentScreen = 0;
+    releaseKeptSkins();
     m_skin = TScreenSkin();
     m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
@@ -891,6 +966,7 @@ void TMainForm::FormDestroy()
     if (m_pathInput)
         m_pathInput->SaveTexts();
     releaseScreenWidgets(m_skin);
+    releaseKeptSkins();
     if (!m_standardWindow && m_store)
         TSwitchStates::save(m_ui, *m_store);
     InstallShellServices(ShellServiceHooks{});

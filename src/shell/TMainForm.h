@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -167,11 +168,16 @@ private:
     std::optional<TStructParser> readHeader(const QByteArray& structPath);
     void buildCurrentScreenWidgets();
     void releaseScreenWidgets(TScreenSkin& skin);
+    void swapInScreenSkin(int previous, int index);
+    static void resetScreenSkin(TScreenSkin& skin);
+    static void showScreenWidgets(TScreenSkin& skin, bool shown);
+    void releaseKeptSkins();
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
     void createFrameAndTrees();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void prepareNextChapter();
+    void prepareAfterFirstFrame();
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
     void createAnimation();
@@ -190,6 +196,8 @@ private:
     QElapsedTimer m_startClock;
     RInterface m_ui;
     TScreenSkin m_skin;
+    // The skins of the screens shown before, by screen index (see swapInScreenSkin).
+    std::map<int, TScreenSkin> m_keptSkins;
     TSkinPointer m_pointer;
     TOptionValues m_options;
     std::unique_ptr<TSettingsStore> m_store;
