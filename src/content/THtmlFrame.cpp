@@ -258,7 +258,11 @@ void THtmlFrame::ActivateScreen()
                 viewer->setVerticalPosition(0);
             } else {
                 const QByteArray& start = m_panes[size_t(pane)].startPage;
-                if (!start.isEmpty() && ResourceExists(TBookUrl::withoutAnchor(start)))
+                const bool held = HoldLoad([this, screen] {
+                    if (CurrentScreen() == screen)
+                        ActivateScreen();
+                });
+                if (!held && !start.isEmpty() && ResourceExists(TBookUrl::withoutAnchor(start)))
                     viewer->loadFromFile(start);
             }
             PlaceOnPane(viewer, pane, screen);
@@ -310,8 +314,27 @@ void THtmlFrame::ShowPageIn(THtmlViewer* viewer, const QByteArray& page)
     viewer->loadFromFile(page);
 }
 
+// Notes a load to run after the first frame while the host holds page loads.
+bool THtmlFrame::HoldLoad(std::function<void()> load)
+{
+    if (!m_host.holdPageLoads || !m_host.holdPageLoads())
+        return false;
+    m_heldLoads.push_back(std::move(load));
+    return true;
+}
+
+void THtmlFrame::LoadHeldPages()
+{
+    std::vector<std::function<void()>> loads;
+    loads.swap(m_heldLoads);
+    for (const auto& load : loads)
+        load();
+}
+
 void THtmlFrame::ShowInPane(int number, const QByteArray& page)
 {
+    if (HoldLoad([this, number, page] { ShowInPane(number, page); }))
+        return;
     int pane = -1;
     for (int i = 0; i < PaneCount() && pane < 0; ++i)
         if (m_panes[size_t(i)].number == number)

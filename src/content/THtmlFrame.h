@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     void SelectTopic(const QByteArray& page);
     // The current screen's viewer, or nullptr.
     THtmlViewer* CurrentViewer() const;
+    // Loads, in order, the pages held back while the host held page loads.
+    void LoadHeldPages();
 
     // ---- navigation
     // "back" / "forward": one step, then the switches of the current screen whose commands
@@ -170,6 +173,7 @@ signals:
 
 private:
     THtmlViewer* MakeViewer(int index);
+    bool HoldLoad(std::function<void()> load);
     int ViewerIndexOfScreen(int screenIndex) const;
     int CurrentScreen() const;
     QWidget* MainWindow() const;
@@ -214,6 +218,7 @@ private:
     bool m_imagePage = false;
     int m_printWidth = 0;
     int m_printHeight = 0;
+    std::vector<std::function<void()>> m_heldLoads;
 };
 
 }  // namespace discbook

@@ -35,6 +35,7 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.mainWindow = [f] { return static_cast<QWidget*>(f); };
     host.backgroundPanel = [f]() -> QWidget* { return f->Panel(); };
     host.currentScreen = [f] { return f->currentScreen(); };
+    host.holdPageLoads = [f] { return f->HoldsPageLoads(); };
     host.fillArea = [f](QWidget* parent) -> QRect {
         if (parent == f && f->Standard() && f->Standard()->Active())
             return f->Standard()->ContentArea();

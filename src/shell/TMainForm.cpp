@@ -182,7 +182,7 @@ int TMainForm::FormCreate()
     resize(m_skin.background.size());
     buildCurrentScreenWidgets();
     createComponents();
-    createFrameAndTrees();
+    createFrameAndPopups();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -199,7 +199,10 @@ int TMainForm::FormCreate()
 
 void TMainForm::prepareAfterFirstFrame()
 {
-    for (TTreeViews* tree : {m_trees.first, m_trees.second})
+    if (m_frame)
+        m_frame->LoadHeldPages();
+    PathInput();
+    for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
             tree->BuildItemsInIdleTime();
 }
@@ -373,15 +376,15 @@ void TMainForm::createComponents()
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
     }
-    if (!m_ui.pathInputs.empty()) {
-        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
-        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
-    }
+    // Path boxes on other screens than the first are made after the first frame.
+    for (const RPathInput& box : m_ui.pathInputs)
+        if (box.screenIndex == m_currentScreen)
+            PathInput();
     m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
     tellComponentsScreenChanged();
 }
 
-void TMainForm::createFrameAndTrees()
+void TMainForm::createFrameAndPopups()
 {
     const QColor splitter =
         m_ui.splitters.empty() ? QColor(128, 141, 142) : TBookColor::toColor(m_ui.splitters[0].color);
@@ -396,6 +399,20 @@ void TMainForm::createFrameAndTrees()
     if (anyPopup)
         m_popups = new TControlPopupWindow(TControlPopupWindow::PopupsOf(m_ui), m_currentScreen, this,
                                            TFrameWiring::popupHost(*this));
+}
+
+const RTreePair& TMainForm::Trees()
+{
+    if (!m_treesMade)
+        createTrees();
+    return m_trees;
+}
+
+// The trees are not part of the first screen: they are made after its first frame, or at
+// once when something asks for them earlier.
+void TMainForm::createTrees()
+{
+    m_treesMade = true;
     m_trees = TTreeViews::CreateTrees(m_ui.trees, m_panel, TFrameWiring::treeHost(*this));
     for (TTreeViews* tree : {m_trees.first, m_trees.second}) {
         if (!tree)
@@ -425,7 +442,7 @@ void TMainForm::createFrameAndTrees()
 // The chapter after the page shown is the page most likely opened next.
 void TMainForm::prepareNextChapter()
 {
-    TTreeViews* tree = TTreeViews::ActiveTree(m_trees);
+    TTreeViews* tree = TTreeViews::ActiveTree(Trees());
     THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
     if (tree && viewer)
         viewer->prepareNextPage(tree->NextChapterPage());
@@ -444,13 +461,23 @@ void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& 
 
 void TMainForm::onSplitterMoved(int left)
 {
-    if (TTreeViews* tree = TTreeViews::ActiveTree(m_trees)) {
+    if (TTreeViews* tree = TTreeViews::ActiveTree(Trees())) {
         if (tree->isVisible()) {
             tree->resize(left, tree->height());
             if (m_frame)
                 m_frame->UpdateFill();
         }
     }
+}
+
+TPathInputBox* TMainForm::PathInput()
+{
+    if (!m_pathInput && !m_ui.pathInputs.empty() && m_store) {
+        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
+        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
+        m_pathInput->ShowPathBoxes(m_currentScreen);
+    }
+    return m_pathInput;
 }
 
 void TMainForm::tellComponentsScreenChanged()
@@ -512,6 +539,7 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
     }
     const int previous = m_currentScreen;
     m_currentScreen = index;
+    Trees();  // made before the page pane takes what they leave of the panel
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     swapInScreenSkin(previous, index);
     tellComponentsScreenChanged();
@@ -520,7 +548,7 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         m_popups->RebuildPopups(index);
     if (m_frame)
         m_frame->ActivateScreen();
-    for (TTreeViews* tree : {m_trees.first, m_trees.second})
+    for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
             tree->ApplyScreen();
     ReplaySwitches(true);
@@ -675,6 +703,9 @@ bool TMainForm::isCommandSuppressed(const QByteArray& command) const
 
 bool TMainForm::treeGuardActive() const
 {
+    // Trees not made yet are hidden ones; a first tree exists when two elements declare trees.
+    if (!m_treesMade)
+        return m_ui.trees.size() == 2;
     return m_trees.first && !m_trees.first->isVisible() && (!m_trees.second || !m_trees.second->isVisible());
 }
 
@@ -962,6 +993,7 @@ void TMainForm::FormDestroy()
     delete m_panel;
     m_panel = nullptr;
     m_trees = RTreePair();
+    m_treesMade = true;
     m_fonts->withdrawAll();
     if (m_pathInput)
         m_pathInput->SaveTexts();

@@ -89,7 +89,8 @@ public:
     // The components of the skin; null when the book declares none of them.
     TTextMsg* TextMessages() { return m_texts.get(); }
     TStatusLine* StatusLine() { return m_statusLine; }
-    TPathInputBox* PathInput() { return m_pathInput; }
+    // Made on first use: the boxes of screens not shown yet are no start-up work.
+    TPathInputBox* PathInput();
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
@@ -99,7 +100,10 @@ public:
     // Opens a popup list at an element's corner (bottom-right or bottom-left), in screen
     // coordinates.
     void ShowPopupAtButton(int type, int buttonIndex, bool rightCorner);
-    const RTreePair& Trees() const { return m_trees; }
+    // The contents trees, made on first use (see createTrees).
+    const RTreePair& Trees();
+    // Until the first frame is painted, the skinned window's pages wait (see THtmlFrame).
+    bool HoldsPageLoads() const { return m_skinned && !m_firstFrameReported; }
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
@@ -174,7 +178,8 @@ private:
     void releaseKeptSkins();
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
-    void createFrameAndTrees();
+    void createFrameAndPopups();
+    void createTrees();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void prepareNextChapter();
     void prepareAfterFirstFrame();
@@ -216,6 +221,7 @@ private:
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
+    bool m_treesMade = false;
     TStandardWindow* m_standard = nullptr;
     TControlPopupWindow* m_popups = nullptr;
     QPointer<THtmlFavorite> m_favorites;
