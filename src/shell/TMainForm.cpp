@@ -178,7 +178,7 @@ int TMainForm::FormCreate()
     m_currentScreen = 0;
     TSwitchStates::restore(m_ui, *m_store);
     if (RScreen* screen = CurrentScreenRecords())
-        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory);
+        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory, QImage(), TSkinLoader::Pictures::AtRest);
     resize(m_skin.background.size());
     buildCurrentScreenWidgets();
     createComponents();
@@ -199,6 +199,7 @@ int TMainForm::FormCreate()
 
 void TMainForm::prepareAfterFirstFrame()
 {
+    loadStatePictures();
     if (m_frame)
         m_frame->LoadHeldPages();
     PathInput();
@@ -716,8 +717,17 @@ bool TMainForm::skinnedDialogExists() const
 
 // --- input ------------------------------------------------------------------------------
 
+// The first screen's hover and press pictures come after its first frame; the pointer
+// may be quicker.
+void TMainForm::loadStatePictures()
+{
+    if (const RScreen* screen = CurrentScreenRecords())
+        TSkinLoader::LoadStatePictures(*screen, m_skin, ProcessPaths().programDirectory);
+}
+
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
+    loadStatePictures();
     if (m_manualDrag) {
         if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
             move(QCursor::pos() - m_dragOffset);
@@ -730,6 +740,7 @@ void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
+    loadStatePictures();
     if (button != Qt::LeftButton)
         return;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
@@ -737,6 +748,7 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::Keyboard
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
+    loadStatePictures();
     if (m_manualDrag) {
         m_manualDrag = false;
         return;

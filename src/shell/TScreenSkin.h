@@ -40,6 +40,8 @@ struct TSwitchSkin {
 // composited in, and the element pictures.
 struct TScreenSkin {
     QImage background;
+    // False while only the pictures at rest are loaded (see TSkinLoader::LoadScreen).
+    bool statePicturesLoaded = true;
     std::vector<TButtonSkin> buttons;
     std::vector<TSwitchSkin> switchesOne;
     std::vector<TSwitchSkin> switchesGroup;
