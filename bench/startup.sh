@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the demo book to its first painted frame, with the opening effect off, as the
 # reader measures it itself. Prints every run and the median.
+# Usage: startup.sh [READER] [BOOK]   (RUNS=7; PEER_STARTUP=<harness script> to compare)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 reader=${1:-$top/build/discbook}
@@ -20,3 +21,10 @@ for _ in $(seq "$runs"); do
   times+=("$t")
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "median start-up to first frame: %s ms (target: under 150 ms)\n", a[int((NR+1)/2)]}'
+# A side-by-side harness of another reader, when one is named: it takes the reader, the book
+# and the number of runs, and prints both start-up times and their ratio.
+if [ -n "${PEER_STARTUP:-}" ]; then
+  echo "launch to the first visible window beside the peer (goal: ratio at most 0.5):"
+  # The harness runs its own X server and gives every run a fresh home folder.
+  env -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME bash "$PEER_STARTUP" "$reader" "$book" "$runs" | tail -1
+fi
