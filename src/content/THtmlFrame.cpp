@@ -143,8 +143,8 @@ THtmlFrame::THtmlFrame(const std::vector<RHTML>& panes, RFrameHost host, TSettin
     m_trails.resize(m_viewerScreens.size());
     m_archiveView.assign(m_viewerScreens.size(), false);
     m_fills.assign(m_viewerScreens.size(), false);
-    for (size_t i = 0; i < m_viewerScreens.size(); ++i)
-        m_viewers.push_back(MakeViewer(int(i)));
+    // Each viewer is made when its screen first needs it (see Viewer).
+    m_viewers.resize(m_viewerScreens.size());
     m_hint = new TPictureHint(this);
     m_previousScreen = -1;
     ActivateScreen();
@@ -220,7 +220,12 @@ int THtmlFrame::ViewerIndexOfScreen(int screenIndex) const
 
 THtmlViewer* THtmlFrame::Viewer(int index) const
 {
-    return index >= 0 && index < ViewerCount() ? m_viewers[size_t(index)].data() : nullptr;
+    if (index < 0 || index >= ViewerCount())
+        return nullptr;
+    QPointer<THtmlViewer>& viewer = m_viewers[size_t(index)];
+    if (!viewer)
+        viewer = const_cast<THtmlFrame*>(this)->MakeViewer(index);
+    return viewer.data();
 }
 
 THtmlViewer* THtmlFrame::ViewerOfScreen(int screenIndex) const
@@ -321,6 +326,12 @@ bool THtmlFrame::HoldLoad(std::function<void()> load)
         return false;
     m_heldLoads.push_back(std::move(load));
     return true;
+}
+
+void THtmlFrame::MakeViewers()
+{
+    for (int i = 0; i < ViewerCount(); ++i)
+        Viewer(i);
 }
 
 void THtmlFrame::LoadHeldPages()

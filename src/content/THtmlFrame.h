@@ -49,7 +49,7 @@ public:
     static std::unique_ptr<THtmlFrame> Create(const std::vector<RHTML>& panes, RFrameHost host,
                                               TSettingsStore store, QObject* parent = nullptr);
     // One viewer per distinct screen of the panes (order of first appearance), with the
-    // display settings read from store; then ActivateScreen.
+    // display settings read from store, each made when first needed; then ActivateScreen.
     THtmlFrame(const std::vector<RHTML>& panes, RFrameHost host, TSettingsStore store, QObject* parent = nullptr);
     // Writes the current viewer's display settings to the store and frees the viewers.
     ~THtmlFrame() override;
@@ -69,6 +69,8 @@ public:
     THtmlViewer* CurrentViewer() const;
     // Loads, in order, the pages held back while the host held page loads.
     void LoadHeldPages();
+    // Makes the viewers of the screens not shown yet (each is made on first need anyway).
+    void MakeViewers();
 
     // ---- navigation
     // "back" / "forward": one step, then the switches of the current screen whose commands
@@ -204,7 +206,7 @@ private:
     TSettingsStore m_store;
     RPageDisplay m_display;
     std::vector<RHTML> m_panes;
-    std::vector<QPointer<THtmlViewer>> m_viewers;
+    mutable std::vector<QPointer<THtmlViewer>> m_viewers;  // made on first use
     std::vector<int> m_viewerScreens;
     std::vector<TTopicTrails> m_trails;
     std::vector<bool> m_archiveView;

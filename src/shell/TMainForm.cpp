@@ -199,9 +199,12 @@ int TMainForm::FormCreate()
 
 void TMainForm::prepareAfterFirstFrame()
 {
+    applyBookIcon();
     loadStatePictures();
-    if (m_frame)
+    if (m_frame) {
         m_frame->LoadHeldPages();
+        m_frame->MakeViewers();
+    }
     PathInput();
     for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
@@ -210,7 +213,6 @@ void TMainForm::prepareAfterFirstFrame()
 
 std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
 {
-    const TProcessPaths& paths = ProcessPaths();
     std::optional<TStructParser> description;
     try {
         description.emplace(TStructParser::fromFile(structPath));
@@ -221,15 +223,26 @@ std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
     description->parseHeader(m_ui.header);
     if (!m_ui.header.windowOutline.empty())
         setMask(outlineRegion());
-    if (!m_ui.header.icon.isEmpty()) {
-        const QImage icon = TSkinLoader::LoadPicture(paths.programDirectory + m_ui.header.icon);
-        if (!icon.isNull()) {
-            const QIcon windowIcon(QPixmap::fromImage(icon));
-            QApplication::setWindowIcon(windowIcon);
-            setWindowIcon(windowIcon);
-        }
-    }
     return description;
+}
+
+// The book's icon is no part of the first frame: it comes right after it, with its
+// transparency.
+void TMainForm::applyBookIcon()
+{
+    if (m_ui.header.icon.isEmpty())
+        return;
+    try {
+        const auto stream = OpenResourceStream(ProcessPaths().programDirectory + m_ui.header.icon);
+        QPixmap picture;
+        if (!picture.loadFromData(stream->bytes()))
+            return;
+        const QIcon windowIcon(picture);
+        QApplication::setWindowIcon(windowIcon);
+        setWindowIcon(windowIcon);
+    } catch (const std::exception&) {
+        // A missing icon leaves the default one.
+    }
 }
 
 QRegion TMainForm::outlineRegion() const

@@ -183,6 +183,7 @@ private:
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void prepareNextChapter();
     void prepareAfterFirstFrame();
+    void applyBookIcon();
     void loadStatePictures();
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();

@@ -4,7 +4,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTest>
 #include <QTextDocument>
 #include <functional>
@@ -43,7 +45,13 @@ void writeManualBook(const BookFixture& book, bool withMenuPane)
 {
     book.picture("menu1.bmp", 760, 560, 0xff2040a0);
     book.picture("manual2.bmp", 760, 560, 0xff20a040);
-    QString menu = QStringLiteral("_screen=menu1.bmp\r\n"
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            icon.setPixel(x, y, 0xffc02020);
+    icon.save(QDir(book.bookFolder).filePath(QStringLiteral("icon.png")), "PNG");
+    QString menu = QStringLiteral("icon=icon.png\r\n_screen=menu1.bmp\r\n"
                                   "button1 vx=20;vy=40;fn1=b_up.bmp;fn2=b_mv.bmp;fn3=b_dn.bmp;go=2;hint=Дальше;wav=no\r\n");
     if (withMenuPane)
         menu += QStringLiteral("_html1\r\nvx=300;vy=40;vw=740;vh=540\r\nfn=pages\\heavy.htm\r\nnumber=5\r\n");
@@ -145,8 +153,9 @@ TEST_F(MainFormScreensTest, TreesAreCompleteWhenTheirScreenIsFirstShown)
         TTreeViews* tree = form->Trees().second;
         ASSERT_NE(tree, nullptr);
         EXPECT_FALSE(tree->ItemsMade()) << "no tree is made before the first frame";
-        if (c.restFirst)
+        if (c.restFirst) {
             ASSERT_TRUE(spinUntil([&] { return tree->ItemsMade(); }));
+        }
         pressButton();
         ASSERT_EQ(form->currentScreen(), 1);
         EXPECT_TRUE(tree->ItemsMade());
@@ -214,4 +223,13 @@ TEST_F(MainFormScreensTest, HoverPicturesWaitForTheFirstFrameUnlessThePointerCom
     EXPECT_FALSE(form->Skin().buttons[0].move.isNull());
     EXPECT_FALSE(form->Skin().buttons[0].down.isNull());
     EXPECT_TRUE(form->Skin().buttons[0].hover);
+}
+
+TEST_F(MainFormScreensTest, TheBookIconComesAfterTheFirstFrameWithItsTransparency)
+{
+    start();
+    ASSERT_TRUE(spinUntil([&] { return !form->windowIcon().isNull(); }));
+    const QImage icon = form->windowIcon().pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(qAlpha(icon.pixel(2, 2)), 0) << "the corner stays transparent";
+    EXPECT_EQ(icon.pixel(16, 16), 0xffc02020u);
 }
