@@ -163,7 +163,8 @@ int TMainForm::FormCreate()
     setWindowTitle(title);
 
     m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
-    m_options = TOptionValues::load(*m_store);
+    // The defaults of missing options are stored after the first frame: writing syncs to disk.
+    m_options = TOptionValues::read(*m_store, m_missingOptions);
     if (m_commandLine.disableEffect)
         m_options.disableEffect = true;
     connectBus();
@@ -199,6 +200,8 @@ int TMainForm::FormCreate()
 
 void TMainForm::prepareAfterFirstFrame()
 {
+    TOptionValues::StoreDefaults(*m_store, m_missingOptions);
+    m_missingOptions.clear();
     applyBookIcon();
     loadStatePictures();
     if (m_frame) {

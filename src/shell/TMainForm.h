@@ -207,6 +207,7 @@ private:
     std::map<int, TScreenSkin> m_keptSkins;
     TSkinPointer m_pointer;
     TOptionValues m_options;
+    QList<QPair<QByteArray, bool>> m_missingOptions;  // stored after the first frame
     std::unique_ptr<TSettingsStore> m_store;
     std::unique_ptr<TInstanceLock> m_instanceLock;
     std::unique_ptr<TBookFonts> m_fonts;

@@ -19,17 +19,33 @@ bool readOrDefault(const TSettingsStore& store, const char* name, bool fallback,
 
 TOptionValues TOptionValues::load(TSettingsStore& store)
 {
-    TOptionValues o;
     QList<QPair<QByteArray, bool>> missing;
+    const TOptionValues o = read(store, missing);
+    StoreDefaults(store, missing);
+    return o;
+}
+
+TOptionValues TOptionValues::read(const TSettingsStore& store, QList<QPair<QByteArray, bool>>& missing)
+{
+    TOptionValues o;
     o.clip = readOrDefault(store, kClip, o.clip, missing);
     o.wav = readOrDefault(store, kWav, o.wav, missing);
     o.bgSound = readOrDefault(store, kBGSound, o.bgSound, missing);
     o.animation = readOrDefault(store, kAnimation, o.animation, missing);
     o.hint = readOrDefault(store, kHint, o.hint, missing);
     o.disableEffect = readOrDefault(store, kDisableEffect, o.disableEffect, missing);
-    // The defaults go into the store in one write: each write locks and replaces the file.
-    store.writeBools(missing);
     return o;
+}
+
+void TOptionValues::StoreDefaults(TSettingsStore& store, const QList<QPair<QByteArray, bool>>& missing)
+{
+    // A value written since it was found missing is the newer one and stays.
+    QList<QPair<QByteArray, bool>> still;
+    for (const auto& value : missing)
+        if (!store.readBool(value.first))
+            still.append(value);
+    // One write: each write locks, replaces and syncs the file.
+    store.writeBools(still);
 }
 
 }  // namespace discbook

@@ -225,11 +225,15 @@ TEST_F(MainFormScreensTest, HoverPicturesWaitForTheFirstFrameUnlessThePointerCom
     EXPECT_TRUE(form->Skin().buttons[0].hover);
 }
 
-TEST_F(MainFormScreensTest, TheBookIconComesAfterTheFirstFrameWithItsTransparency)
+TEST_F(MainFormScreensTest, TheIconAndTheOptionDefaultsComeAfterTheFirstFrame)
 {
     start();
+    EXPECT_FALSE(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kClip).has_value());
     ASSERT_TRUE(spinUntil([&] { return !form->windowIcon().isNull(); }));
+    EXPECT_EQ(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kClip), std::optional<bool>(true));
+    EXPECT_EQ(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kDisableEffect), std::optional<bool>(true));
+    // The icon keeps its transparency.
     const QImage icon = form->windowIcon().pixmap(QSize(32, 32)).toImage();
-    EXPECT_EQ(qAlpha(icon.pixel(2, 2)), 0) << "the corner stays transparent";
+    EXPECT_EQ(qAlpha(icon.pixel(2, 2)), 0);
     EXPECT_EQ(icon.pixel(16, 16), 0xffc02020u);
 }
