@@ -229,7 +229,7 @@ TEST_F(MainFormScreensTest, TheIconAndTheOptionDefaultsComeAfterTheFirstFrame)
 {
     start();
     EXPECT_FALSE(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kClip).has_value());
-    ASSERT_TRUE(spinUntil([&] { return !form->windowIcon().isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return TSettingsStore(book.titleBytes()).readBool(TOptionValues::kClip).has_value(); }));
     EXPECT_EQ(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kClip), std::optional<bool>(true));
     EXPECT_EQ(TSettingsStore(book.titleBytes()).readBool(TOptionValues::kDisableEffect), std::optional<bool>(true));
     // The icon keeps its transparency.
