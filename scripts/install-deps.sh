@@ -6,13 +6,24 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   qt6-multimedia-dev libqt6multimediawidgets6
+  # the decoder registry, asked which decoders a medium needs
+  libgstreamer1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # MPEG-1 program streams (".mpg"/".dat" clips) and the MIDI parser with its synthesizer
+  gstreamer1.0-plugins-bad
+  # ASF clips and MPEG audio
+  gstreamer1.0-plugins-ugly
+  # a small General MIDI sound font for ".mid"/".rmi" music
+  timgm6mb-soundfont
   zlib1g-dev libarchive-dev
+  libarchive-tools  # bsdtar: the peer figure of the unpacking benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   # bench/container-cat.sh sets discbook-tool cat beside unzip -p of the same files
   zip unzip
+  poppler-utils  # pdfinfo/pdftotext: the printing tests read back the PDFs they print
+  fontconfig  # fc-cache: installed fonts are seen by other programs at once
 )
 
 missing=()

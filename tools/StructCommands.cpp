@@ -426,7 +426,8 @@ void writeFlatLists(TJsonWriter& w, const RInterface& ui)
     });
 }
 
-// The one argument BOOK_DIR, or the help text when it was asked for.
+}  // namespace
+
 bool bookFolderArgument(const QStringList& args, const char* command, const char* help, QString& folder)
 {
     const RToolArgs parsed = RToolArgs::parse(args);
@@ -441,19 +442,10 @@ bool bookFolderArgument(const QStringList& args, const char* command, const char
     return true;
 }
 
-// The book's paths and container set up as the reader's start-up does, then its Struct.txt.
 TStructParser openDescription(const QString& folder)
 {
-    const TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
-    SetProcessPaths(paths);
-    const QString container = TDosPathSpace::toNative(paths.programDirectory + "interface.dat");
-    try {
-        OpenContainer(container);
-    } catch (const EContainerError& error) {
-        throw EToolError(QStringLiteral("cannot open %1: %2").arg(container, QString::fromUtf8(error.what())));
-    }
-    SetContainerBase(paths.baseDirectory);
-    const QByteArray structPath = paths.programDirectory + "Struct.txt";
+    OpenBookFolder(folder);
+    const QByteArray structPath = ProcessPaths().programDirectory + "Struct.txt";
     if (!ResourceExists(structPath))
         throw EToolError(QStringLiteral("no Struct.txt in %1").arg(folder));
     try {
@@ -462,8 +454,6 @@ TStructParser openDescription(const QString& folder)
         throw EToolError(QStringLiteral("cannot read Struct.txt: %1").arg(QString::fromUtf8(error.what())));
     }
 }
-
-}  // namespace
 
 int RunStructCommand(const QStringList& args)
 {

@@ -1,7 +1,16 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
+#include "TStructParser.h"
+
 namespace discbook {
+
+// Shared by the commands that work on a whole book.
+// The one argument BOOK_DIR in folder, or false when help was asked for (and written).
+bool bookFolderArgument(const QStringList& args, const char* command, const char* help, QString& folder);
+// The book's paths and container set up as the reader's start-up does, then its Struct.txt.
+TStructParser openDescription(const QString& folder);
 
 // The description subcommands of discbook-tool. Each takes the arguments after its name,
 // returns the exit status and throws EToolError for a failure worth one line.

@@ -2,11 +2,16 @@
 
 #include <cstdio>
 
+#include <QFileInfo>
+
 #include "foundation/TCodePage.h"
+#include "foundation/TDosPathSpace.h"
+#include "foundation/TPackedContainer.h"
+#include "foundation/TProcessPaths.h"
 
 namespace discbook {
 
-RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOptions)
+RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
 {
     RToolArgs result;
     bool optionsEnded = false;
@@ -22,6 +27,10 @@ RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOpti
         }
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             result.help = true;
+            continue;
+        }
+        if (flagOptions.contains(arg)) {
+            result.flags << arg;
             continue;
         }
         const int equals = arg.indexOf(QLatin1Char('='));
@@ -48,6 +57,21 @@ void RToolArgs::expectCount(int count, const char* command) const
                              .arg(count == 1 ? QStringLiteral("argument") : QStringLiteral("arguments"))
                              .arg(positional.size()));
     }
+}
+
+void OpenBookFolder(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw EToolError(QStringLiteral("not a folder: %1").arg(folder));
+    const TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
+    SetProcessPaths(paths);
+    const QString container = TDosPathSpace::toNative(paths.programDirectory + "interface.dat");
+    try {
+        OpenContainer(container);
+    } catch (const EContainerError& error) {
+        throw EToolError(QStringLiteral("cannot open %1: %2").arg(container, QString::fromUtf8(error.what())));
+    }
+    SetContainerBase(paths.baseDirectory);
 }
 
 QByteArray BookTextFromArgument(const QString& text)

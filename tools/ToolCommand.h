@@ -24,19 +24,27 @@ struct RToolCommand {
     bool ownsHelp;  // true: "--help" is passed to run instead of being answered here
 };
 
-// The arguments of one subcommand: positional ones in order, options with a value, and
-// whether help was asked for. "--" ends the options.
+// The arguments of one subcommand: positional ones in order, options with a value, the
+// flags given, and whether help was asked for. "--" ends the options.
 struct RToolArgs {
     QStringList positional;
     QHash<QString, QString> values;
+    QStringList flags;
     bool help = false;
 
-    // Splits args; valueOptions are the options that take a value ("--base"). Throws
-    // EToolError on an unknown option or a missing value.
-    static RToolArgs parse(const QStringList& args, const QStringList& valueOptions = {});
+    // Splits args; valueOptions are the options that take a value ("--base"), flagOptions
+    // those that stand alone ("--landscape"). Throws EToolError on an unknown option or a
+    // missing value.
+    static RToolArgs parse(const QStringList& args, const QStringList& valueOptions = {},
+                           const QStringList& flagOptions = {});
     // Throws EToolError unless there are exactly count positional arguments.
     void expectCount(int count, const char* command) const;
 };
+
+// Sets up the book in the folder as the reader's start-up does: the process-wide paths, the
+// container (when there is one) and its base. Throws EToolError when the folder is none or
+// its container is damaged.
+void OpenBookFolder(const QString& folder);
 
 // Book text given on the command line (UTF-8) as Windows-1251 bytes; throws EToolError
 // when a character has no place in that code page.

@@ -2,13 +2,23 @@
 // exits with 0 on success and with 1 and one line on standard error otherwise.
 
 #include <QCoreApplication>
+#ifdef DISCBOOK_TOOL_PRINT
+#include <QApplication>
+#endif
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
+#include "ArchiveCommands.h"
 #include "ContainerCommands.h"
+#include "MediaCommand.h"
+#include "foundation/TDiagnostics.h"
+#ifdef DISCBOOK_TOOL_PRINT
+#include "PrintCommand.h"
+#endif
 #include "ResolveCommand.h"
 #include "StructCommands.h"
 #include "ToolCommand.h"
@@ -60,6 +70,37 @@ const RToolCommand kCommands[] = {
      "in file order, indented by two spaces per depth: \"caption -> link\" (\"-> link\"\n"
      "when the caption is empty).\n",
      &RunTreeCommand, false},
+    {"rar-list", "ARCHIVE", "list a RAR archive as the reader's archive listing shows it",
+     "One entry a line in UTF-8, in archive order: the name as a DOS path, \"folder\" or\n"
+     "\"file\", the size and the date as the listing pages write them, separated by tabs.\n"
+     "Names without a Unicode form are read in code page 866, as the reader reads them.\n"
+     "Entries the reader leaves out (names that climb out of the folder, start at the root\n"
+     "or with a drive letter; links; devices), and the reader's messages about the archive,\n"
+     "go to standard error and make the exit status 1.\n",
+     &RunRarListCommand, false},
+    {"rar-extract", "ARCHIVE OUT_DIR [ENTRY]", "unpack a RAR archive as the reader does",
+     "Every entry (or only ENTRY, a DOS path as rar-list shows it, in any letter case) is\n"
+     "written below OUT_DIR with the reader's checks: names are taken apart and refused when\n"
+     "they would leave OUT_DIR, only files and folders are written (never links), encrypted\n"
+     "data is refused, links found in OUT_DIR are never followed, and each file is written\n"
+     "under a temporary name and named only when complete and its checksum matches. The\n"
+     "reader's messages and the refused entries go to standard error and make the exit\n"
+     "status 1; the entries before a failure stay written.\n",
+     &RunRarExtractCommand, false},
+    {"media", "BOOK_DIR", "list the media a book names and whether they play here", "", &RunMediaCommand, true},
+#ifdef DISCBOOK_TOOL_PRINT
+    {"print", "BOOK_DIR PAGE OUT.pdf [--scale PERCENT] [--landscape] [--no-numbers] [--no-background] [--pages FIRST-LAST]",
+     "print a page of the book into a PDF file as the reader prints it",
+     "PAGE (UTF-8) is taken as a description file would name it, e.g. pages\\log.htm. The page\n"
+     "is laid out and recorded exactly as the print preview records it, on A4 at 300 dpi\n"
+     "(the sheet the reader uses when no printer is installed), and the pages FIRST..LAST\n"
+     "(all by default) are printed into OUT.pdf. --scale is the print scale, 5 to 300\n"
+     "(default 100); --no-numbers leaves out the page numbers, --no-background the\n"
+     "table and page colours. A picture page is fitted to one sheet, choosing the\n"
+     "orientation, as the preview does, unless --scale or --landscape is given.\n"
+     "Prints one line: how many pages were printed of how many, at which scale.\n",
+     &RunPrintCommand, false},
+#endif
 };
 
 const RToolCommand* findCommand(const QString& name)
@@ -157,12 +198,29 @@ int dispatch(QStringList args)
     return command->run(args);
 }
 
+// Printing lays text out and draws pictures: it needs the window system's application,
+// on the off-screen platform, since the tool shows no window.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+#ifdef DISCBOOK_TOOL_PRINT
+    if (argc > 1 && qstrcmp(argv[1], "print") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Standard error carries the command's one line; Qt's own notes only when debugging.
+        if (!TDiagnostics::debugEnabled())
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return std::make_unique<QApplication>(argc, argv);
+    }
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 }  // namespace discbook
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = discbook::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discbook-tool"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DISCBOOK_VERSION));
     QStringList args = QCoreApplication::arguments();

@@ -8,6 +8,8 @@
 #include <QtMath>
 
 #include <cmath>
+
+#include "MediaArt.h"
 #include <vector>
 
 namespace discbook {
@@ -194,6 +196,16 @@ void DrawGlyph(QPainter& painter, EGlyph glyph, const QPointF& c, qreal s, const
     const qreal h = s / 2;
     switch (glyph) {
     case EGlyph::None:
+        break;
+    case EGlyph::Note:
+    case EGlyph::Sliders:
+    case EGlyph::Film:
+    case EGlyph::Play:
+    case EGlyph::Pause:
+    case EGlyph::Stop:
+    case EGlyph::StepBack:
+    case EGlyph::StepForward:
+        DrawMediaGlyph(painter, glyph, c, s, color);
         break;
     case EGlyph::Minus:
         painter.drawLine(QPointF(c.x() - h * 0.55, c.y()), QPointF(c.x() + h * 0.55, c.y()));
@@ -418,6 +430,27 @@ void DrawGlyph(QPainter& painter, EGlyph glyph, const QPointF& c, qreal s, const
         painter.drawLine(QPointF(c.x() - h * 0.85, c.y() - h * 0.15), QPointF(c.x() + h * 0.85, c.y() - h * 0.15));
         break;
     }
+    case EGlyph::Info:
+        painter.drawEllipse(c, h * 0.82, h * 0.82);
+        painter.drawLine(QPointF(c.x(), c.y() - h * 0.05), QPointF(c.x(), c.y() + h * 0.45));
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(c.x(), c.y() - h * 0.38), h * 0.06, h * 0.06);
+        break;
+    case EGlyph::Unpack: {
+        // an open box with an arrow coming out of it
+        QPainterPath box;
+        box.moveTo(c.x() - h * 0.8, c.y() - h * 0.05);
+        box.lineTo(c.x() - h * 0.8, c.y() + h * 0.75);
+        box.lineTo(c.x() + h * 0.8, c.y() + h * 0.75);
+        box.lineTo(c.x() + h * 0.8, c.y() - h * 0.05);
+        painter.setBrush(WithAlpha(color, 60));
+        painter.drawPath(box);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(c.x(), c.y() + h * 0.35), QPointF(c.x(), c.y() - h * 0.85));
+        painter.drawLine(QPointF(c.x() - h * 0.35, c.y() - h * 0.5), QPointF(c.x(), c.y() - h * 0.85));
+        painter.drawLine(QPointF(c.x() + h * 0.35, c.y() - h * 0.5), QPointF(c.x(), c.y() - h * 0.85));
+        break;
+    }
     case EGlyph::Clock:
         painter.drawEllipse(c, h * 0.78, h * 0.78);
         painter.drawLine(c, QPointF(c.x(), c.y() - h * 0.5));
@@ -522,6 +555,11 @@ void DrawBicycle(QPainter& painter, const QPointF& origin, qreal scale, const RB
     painter.setPen(QPen(ink.tyre, 4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(bracket + QPointF(6, 28), bracket + QPointF(24, 28));
     painter.restore();
+}
+
+RBicycleInk BrightBicycle()
+{
+    return {kOrange, kCream, QColor(0x0C, 0x18, 0x21), QColor(0xC9, 0xD4, 0xDA), QColor(0xE8, 0xEE, 0xF1, 170), 1.0};
 }
 
 }  // namespace discbook

@@ -31,7 +31,10 @@ inline const QColor kSteelDark(0x1D, 0x3F, 0x52);
 enum class EGlyph {
     None, Minus, Cross, Book, Drop, Disc, Gear, Wheel, Power, Home, Left, Right, Printer, ArrowUp, List, Letters,
     PanelShown, PanelHidden, CopyPage, Star, StarPlus, StarMinus, Dots, FontA, ChapterPrev, ChapterNext, DropDown,
-    Folder, Clock
+    Folder, Clock,
+    Info, Unpack,
+    // the media buttons (MediaArt)
+    Note, Sliders, Film, Play, Pause, Stop, StepBack, StepForward
 };
 
 // The colours of one drawing of the bicycle.
@@ -63,6 +66,8 @@ void DrawSpacedText(QPainter& painter, const QPointF& origin, QFont font, qreal 
 void DrawGlassPanel(QPainter& painter, const QRectF& rect, qreal radius);
 // A sign drawn in a square of side size around centre.
 void DrawGlyph(QPainter& painter, EGlyph glyph, const QPointF& centre, qreal size, const QColor& color);
+// The bicycle's colours on the book's screens.
+RBicycleInk BrightBicycle();
 // A side view of a road bicycle; origin is the rear hub, scale 1 gives wheels of radius 62.
 void DrawBicycle(QPainter& painter, const QPointF& origin, qreal scale, const RBicycleInk& ink);
 

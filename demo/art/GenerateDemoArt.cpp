@@ -8,8 +8,11 @@
 // Everything is drawn from fixed numbers (no clock, no random seed), so two runs give the
 // same bytes.
 
+#include "AboutArt.h"
+#include "ArchiveArt.h"
 #include "ArtPainting.h"
 #include "ArtSound.h"
+#include "MediaArt.h"
 #include "PageArt.h"
 
 #include <QByteArray>
@@ -48,6 +51,11 @@ const QRectF kInfoPanel(410, 5, 268, 42);
 const QRect kTitleText(422, 10, 254, 15);   // the _text element number 1
 const QRect kStatusText(422, 29, 254, 15);  // the _text element "statusline"
 const QRect kFolderBox(455, 529, 248, 16);  // the _path element
+// The media areas: the slide pictures of screen 1, the clip window and the page pane of
+// the lessons screen (screen 3).
+const QRect kSlideArea(QPoint(380, 134), kSlideSize);
+const QRect kClipWindow(40, 140, 340, 255);
+const QRect kLessonPane(400, 140, 320, 370);
 
 enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabButton, IconToggle };
 
@@ -85,6 +93,17 @@ const std::vector<RArtElement>& Elements()
         {1, ELook::CheckSwitch, "case", QRect(372, 412, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope1", QRect(372, 444, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope2", QRect(372, 476, 340, 28), EGlyph::None, EGlyph::None},
+        // Screen 1, the header row of icon buttons: the About box.
+        {1, ELook::RoundButton, "about", QRect(446, 64, 36, 36), EGlyph::Info, EGlyph::None},
+        // Screen 1, media: music, options and lessons in the header, the slide steps under the
+        // slides, the 2D/3D pair beside them (outside the model view's rectangle).
+        {1, ELook::RoundButton, "music", QRect(492, 64, 36, 36), EGlyph::Note, EGlyph::None},
+        {1, ELook::RoundButton, "opts", QRect(538, 64, 36, 36), EGlyph::Sliders, EGlyph::None},
+        {1, ELook::RoundButton, "lessons", QRect(584, 64, 36, 36), EGlyph::Film, EGlyph::None},
+        {1, ELook::IconButton, "slprev", QRect(380, 336, 32, 30), EGlyph::Left, EGlyph::None},
+        {1, ELook::IconButton, "slnext", QRect(650, 336, 32, 30), EGlyph::Right, EGlyph::None},
+        {1, ELook::IconToggle, "view2d", QRect(690, 140, 30, 30), EGlyph::None, EGlyph::None},
+        {1, ELook::IconToggle, "view3d", QRect(690, 176, 30, 30), EGlyph::None, EGlyph::None},
         // Screen 2: chapter tabs above the page area, history and chapter steps below it with
         // the folder box, page tools in the strip at its right.
         {2, ELook::TabButton, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
@@ -109,6 +128,19 @@ const std::vector<RArtElement>& Elements()
         {2, ELook::IconToggle, "tree", QRect(716, 392, 36, 36), EGlyph::List, EGlyph::Letters},
         {2, ELook::IconToggle, "panel", QRect(716, 432, 36, 36), EGlyph::PanelShown, EGlyph::PanelHidden},
         {2, ELook::IconButton, "top", QRect(716, 474, 36, 36), EGlyph::ArrowUp, EGlyph::None},
+        // Screen 2, beside the folder box: unpack the archive whose listing is shown.
+        {2, ELook::IconButton, "unarc", QRect(708, 521, 30, 30), EGlyph::Unpack, EGlyph::None},
+        // Screen 3, the lessons: the player's buttons under the clip window, the lessons and
+        // the way back below them.
+        {3, ELook::IconButton, "pstepb", QRect(40, 403, 36, 32), EGlyph::StepBack, EGlyph::None},
+        {3, ELook::IconButton, "ppause", QRect(82, 403, 36, 32), EGlyph::Pause, EGlyph::None},
+        {3, ELook::IconButton, "pstop", QRect(124, 403, 36, 32), EGlyph::Stop, EGlyph::None},
+        {3, ELook::IconButton, "pstepf", QRect(166, 403, 36, 32), EGlyph::StepForward, EGlyph::None},
+        {3, ELook::IconButton, "pplay", QRect(208, 403, 36, 32), EGlyph::Play, EGlyph::None},
+        {3, ELook::ToolButton, "lesson1", QRect(40, 448, 164, 32), EGlyph::Wheel, EGlyph::None},
+        {3, ELook::ToolButton, "lesson2", QRect(216, 448, 164, 32), EGlyph::Gear, EGlyph::None},
+        {3, ELook::ToolButton, "lesson3", QRect(40, 486, 164, 32), EGlyph::Disc, EGlyph::None},
+        {3, ELook::ToolButton, "lhome", QRect(216, 486, 164, 32), EGlyph::Home, EGlyph::None},
     };
     return elements;
 }
@@ -188,9 +220,16 @@ void DrawRule(QPainter& painter, qreal y, qreal left, qreal right)
     painter.fillRect(QRectF(left, y, right - left, 2), rule);
 }
 
-RBicycleInk BrightBicycle()
+// The big title of a menu-like screen, its spaced subtitle and the rule under them.
+void DrawScreenTitle(QPainter& painter, const char* title, qreal titleSize, const char* subtitle, qreal subtitleSize,
+                     qreal spacing)
 {
-    return {kOrange, kCream, QColor(0x0C, 0x18, 0x21), QColor(0xC9, 0xD4, 0xDA), QColor(0xE8, 0xEE, 0xF1, 170), 1.0};
+    QLinearGradient titleFill(0, 30, 0, 80);
+    titleFill.setColorAt(0, Qt::white);
+    titleFill.setColorAt(1, kCream);
+    DrawShadowedText(painter, QPointF(44, 76), SerifFont(titleSize), QString::fromUtf8(title), titleFill, 150);
+    DrawSpacedText(painter, QPointF(48, 106), SansFont(subtitleSize, false), spacing, QString::fromUtf8(subtitle), kOrangeLight);
+    DrawRule(painter, 120, 44, 716);
 }
 
 QImage DrawMenuScreen()
@@ -201,22 +240,13 @@ QImage DrawMenuScreen()
     painter.setRenderHint(QPainter::TextAntialiasing);
     DrawWindowBody(painter);
     DrawWarmGlow(painter, QPointF(560, 230), 330, 46);
-
-    QLinearGradient titleFill(0, 30, 0, 80);
-    titleFill.setColorAt(0, Qt::white);
-    titleFill.setColorAt(1, kCream);
-    DrawShadowedText(painter, QPointF(44, 76), SerifFont(46), QString::fromUtf8("Велосипед"), titleFill, 150);
-    DrawSpacedText(painter, QPointF(48, 106), SansFont(20, false), 3, QString::fromUtf8("уход и ремонт"), kOrangeLight);
-    DrawRule(painter, 120, 44, 716);
+    DrawScreenTitle(painter, "Велосипед", 46, "уход и ремонт", 20, 3);
 
     DrawGlassPanel(painter, QRectF(32, 136, 304, 374), 16);
     DrawSpacedText(painter, QPointF(52, 157), SansFont(11, true), 2, QString::fromUtf8("РАЗДЕЛЫ КНИГИ"), WithAlpha(kCream, 200));
 
-    // the bicycle with its shadow on the ground
-    QPainterPath ground;
-    ground.addEllipse(QPointF(548, 366), 170, 9);
-    DrawSoftShadow(painter, ground, QPointF(0, 0), 5, QColor(0, 0, 0, 120));
-    DrawBicycle(painter, QPointF(452, 300), 1.0, BrightBicycle());
+    // the frame of the slide pictures (the first of them is the bicycle)
+    DrawGlassPanel(painter, QRectF(kSlideArea.adjusted(-6, -6, 6, 38)), 12);
 
     DrawGlassPanel(painter, QRectF(356, 382, 372, 128), 14);
     DrawSpacedText(painter, QPointF(378, 403), SansFont(11, true), 2, QString::fromUtf8("ПОИСК ПО КНИГЕ"), WithAlpha(kCream, 200));
@@ -224,6 +254,23 @@ QImage DrawMenuScreen()
     painter.setFont(SansFont(11, false));
     painter.setPen(QColor(220, 230, 236, 130));
     painter.drawText(QPointF(44, 538), QString::fromUtf8("Демонстрационное издание: все тексты и рисунки созданы для этой книги"));
+    DrawWindowRim(painter);
+    return image;
+}
+
+// The lessons screen: the title, the clip window's frame with the player's buttons and the
+// lessons under it, the page pane's frame at the right.
+QImage DrawLessonsScreen()
+{
+    QImage image(kWindowSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawWindowBody(painter);
+    DrawWarmGlow(painter, QPointF(210, 260), 260, 40);
+    DrawScreenTitle(painter, "Видеоуроки", 40, "смотрите и повторяйте", 16, 2);
+    DrawGlassPanel(painter, QRectF(kClipWindow.adjusted(-8, -8, 8, 140)), 14);
+    DrawGlassPanel(painter, QRectF(kLessonPane.adjusted(-6, -6, 6, 6)), 12);
     DrawWindowRim(painter);
     return image;
 }
@@ -690,7 +737,11 @@ bool CheckAreas(const QList<QByteArray>& lines)
         }
     };
     for (const RBlock& b : ElementBlocks(lines, "_html"))
-        expect(b, "page pane", kPagePane, true);
+        expect(b, "page pane", b.text.startsWith("_html3") ? kLessonPane : kPagePane, true);
+    for (const RBlock& b : ElementBlocks(lines, "_clip"))
+        expect(b, "clip window", kClipWindow, true);
+    for (const RBlock& b : ElementBlocks(lines, "_image"))
+        expect(b, "slide area", kSlideArea, true);
     for (const RBlock& b : ElementBlocks(lines, "_path"))
         expect(b, "folder box", kFolderBox, true);
     for (const RBlock& b : ElementBlocks(lines, "_text"))
@@ -773,6 +824,42 @@ bool CheckDescription(const QString& structPath, const QHash<QString, QPoint>& p
     return CheckAreas(lowered) && good;
 }
 
+// About.txt (beside Struct.txt) names only pictures and sounds drawn here, and its outline is
+// the one the About box's background is drawn for.
+bool CheckAbout(const QString& aboutPath, const QSet<QString>& written)
+{
+    QFile file(aboutPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "demo_art: cannot read %s\n", qPrintable(aboutPath));
+        return false;
+    }
+    static const QRegularExpression fileName(QStringLiteral("pics\\\\[a-z0-9_]+\\.(bmp|wav|png)"));
+    static const QRegularExpression vertex(QStringLiteral("(\\d+),(\\d+)"));
+    bool good = true;
+    QPolygon outline;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = LowerAscii(raw.trimmed());
+        for (auto it = fileName.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
+            const QString name = it.next().captured();
+            if (!written.contains(name)) {
+                std::fprintf(stderr, "demo_art: About.txt names %s, which is not drawn\n", qPrintable(name));
+                good = false;
+            }
+        }
+        if (!line.startsWith("vertex="))
+            continue;
+        for (auto it = vertex.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            outline << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+        }
+    }
+    if (outline != AboutOutline()) {
+        std::fprintf(stderr, "demo_art: the vertex outline of About.txt is not the shape of the About box's background\n");
+        good = false;
+    }
+    return good;
+}
+
 // Every picture, sound or file a page names below the pages folder must be drawn here or
 // be one of the book's own files; the folders this program fills hold nothing else.
 bool CheckPageReferences(const QString& pagesFolder, const QSet<QString>& drawn)
@@ -850,10 +937,12 @@ bool SaveFile(const QString& path, const QImage& image, const QByteArray& bytes)
     return saved;
 }
 
-int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen2, const QString& pagesFolder)
+int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen2, const QString& pagesFolder,
+        const QString& mediaFolder)
 {
-    const QImage backgrounds[2] = {DrawMenuScreen(), DrawManualScreen()};
-    const ROutput* outputs[2] = {&screen1, &screen2};
+    const QImage backgrounds[3] = {DrawMenuScreen(), DrawManualScreen(), DrawLessonsScreen()};
+    // The lessons screen's pictures lie beside screen 1's.
+    const ROutput* outputs[3] = {&screen1, &screen2, &screen1};
 
     struct RPending {
         QString bookName;
@@ -873,6 +962,7 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
 
     addImage(1, QStringLiteral("skin1.bmp"), backgrounds[0]);
     addImage(2, QStringLiteral("skin2.bmp"), backgrounds[1]);
+    addImage(3, QStringLiteral("skin3.bmp"), backgrounds[2]);
     for (const RArtElement& e : Elements()) {
         const QStringList& states = IsSwitch(e.look) ? kSwitchStates : kButtonStates;
         for (const QString& state : states) {
@@ -887,6 +977,10 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
     for (const QString& state : kButtonStates)
         addImage(2, QStringLiteral("popi_%1.bmp").arg(state), DrawPopupItem(state));
     files.push_back({screen1.bookPath + QStringLiteral("app.png"), screen1.folder + QStringLiteral("/app.png"), DrawAppIcon(), QByteArray()});
+    for (const RAboutPicture& picture : DrawAboutPictures()) {
+        const QString name = picture.name.mid(screen1.bookPath.size());
+        files.push_back({picture.name, screen1.folder + QLatin1Char('/') + name, picture.image, QByteArray()});
+    }
     addBytes(QStringLiteral("click.wav"), SynthesizeSound(80, {{0, 1320, 16, 0.38}, {0, 2640, 7, 0.14}}, 0.22));
     addBytes(QStringLiteral("tick.wav"), SynthesizeSound(60, {{0, 1980, 9, 0.30}, {0, 3960, 4, 0.10}}, 0.16));
     addBytes(QStringLiteral("bye.wav"),
@@ -897,8 +991,15 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
         written.insert(f.bookName.toLower());
     if (!CheckDescription(structPath, positions, written))
         return 1;
+    if (!CheckAbout(QFileInfo(structPath).absoluteDir().filePath(QStringLiteral("About.txt")), written))
+        return 1;
 
-    const std::vector<RPageFile> pageFiles = pagesFolder.isEmpty() ? std::vector<RPageFile>() : DrawPageFiles();
+    std::vector<RPageFile> pageFiles;
+    if (!pagesFolder.isEmpty()) {
+        pageFiles = DrawPageFiles();
+        for (RPageFile& archive : DrawDemoArchives())
+            pageFiles.push_back(std::move(archive));
+    }
     QSet<QString> drawnForPages;
     for (const RPageFile& f : pageFiles)
         drawnForPages.insert(f.name);
@@ -912,6 +1013,12 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
     for (const RPageFile& f : pageFiles) {
         if (!SaveFile(pagesFolder + QLatin1Char('/') + f.name, f.image, f.bytes))
             return 1;
+    }
+    if (!mediaFolder.isEmpty()) {
+        for (const RMediaFile& f : DrawMediaFiles()) {
+            if (!SaveFile(mediaFolder + QLatin1Char('/') + f.name, f.image, f.bytes))
+                return 1;
+        }
     }
     return 0;
 }
@@ -933,12 +1040,16 @@ int main(int argc, char** argv)
     const QCommandLineOption pagesOption(QStringLiteral("pages"),
                                          QStringLiteral("The book's pages folder: its references are checked, its pictures written."),
                                          QStringLiteral("dir"));
-    parser.addOptions({structOption, screen1Option, screen2Option, pagesOption});
+    const QCommandLineOption mediaOption(QStringLiteral("media"),
+                                         QStringLiteral("The book folder: the clips, songs and slides are written below it."),
+                                         QStringLiteral("dir"));
+    parser.addOptions({structOption, screen1Option, screen2Option, pagesOption, mediaOption});
     parser.process(app);
     if (!parser.isSet(structOption) || !parser.isSet(screen1Option) || !parser.isSet(screen2Option)) {
         std::fprintf(stderr, "demo_art: --struct, --screen1 and --screen2 are required\n");
         return 2;
     }
     return discbook::Run(parser.value(structOption), {parser.value(screen1Option), QStringLiteral("pics\\")},
-                         {parser.value(screen2Option), QStringLiteral("pics2\\")}, parser.value(pagesOption));
+                         {parser.value(screen2Option), QStringLiteral("pics2\\")}, parser.value(pagesOption),
+                         parser.value(mediaOption));
 }

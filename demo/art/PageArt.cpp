@@ -3,6 +3,7 @@
 #include "ArtPainting.h"
 #include "ArtSound.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -766,6 +767,56 @@ QImage ToolSet()
     return image;
 }
 
+// A wide sheet: the frame's geometry with its dimensions and a table of the sizes, meant to
+// be printed on a landscape sheet.
+QImage FrameGeometry()
+{
+    QImage image = Sheet(1200, 600, kSheet, 1200);
+    QPainter p(&image);
+    Begin(p);
+    Label(p, QPointF(24, 36), QStringLiteral("Геометрия рамы, размер M"), 22, true, kSteel);
+    Label(p, QPointF(24, 60), QStringLiteral("Размеры в миллиметрах, по осям труб"), 13, false, kMetalDark);
+    const QPointF origin(230, 385);
+    const qreal k = 2.6;
+    auto at = [&](qreal x, qreal y) { return QPointF(origin.x() + x * k, origin.y() + y * k); };
+    QPainterPath ground;
+    ground.addEllipse(QPointF(477, 550), 370, 7);
+    DrawSoftShadow(p, ground, QPointF(0, 0), 4, QColor(0, 0, 0, 50));
+    DrawBicycle(p, origin, k, DiagramInk());
+    // A dimension's text on a patch of paper, so that spokes never cross it.
+    auto tag = [&](const QPointF& baseline, const QString& text) {
+        p.setFont(SansFont(14, true));
+        const QRectF box = QFontMetricsF(p.font()).boundingRect(text).translated(baseline).adjusted(-4, -2, 4, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(WithAlpha(kSheet, 230));
+        p.drawRoundedRect(box, 3, 3);
+        Label(p, baseline, text, 14, true, kOrangeDark);
+    };
+    Dimension(p, QPointF(origin.x(), 575), QPointF(at(190, 0).x(), 575), QString(), QPointF());
+    tag(QPointF(430, 570), QStringLiteral("база 1020"));
+    Dimension(p, at(62, -120), at(158, -120), QString(), QPointF());
+    tag(at(86, -124), QStringLiteral("верхняя 565"));
+    Callout(p, QPointF(120, 150), at(68, -40), 1);
+    tag(QPointF(30, 120), QStringLiteral("подседельная 540, угол 73,5°"));
+    Callout(p, QPointF(700, 150), at(161, -72), 2);
+    tag(QPointF(730, 130), QStringLiteral("рулевая 150, угол 71°"));
+    Callout(p, QPointF(330, 470), at(40, 5), 3);
+    tag(QPointF(355, 500), QStringLiteral("перья 425"));
+
+    const QRectF table(1000, 110, 180, 300);
+    p.setPen(QPen(kLine, 1));
+    p.setBrush(QColor(0xF2, 0xF0, 0xE8));
+    p.drawRect(table);
+    const QStringList rows = {QStringLiteral("Размер"),   QStringLiteral("S      M      L"),
+                              QStringLiteral("Рост, см"), QStringLiteral("160   172   184"),
+                              QStringLiteral("База"),     QStringLiteral("1005  1020  1038"),
+                              QStringLiteral("Верхняя"),  QStringLiteral("540   565   590"),
+                              QStringLiteral("Перья"),    QStringLiteral("425   425   430")};
+    for (int i = 0; i < rows.size(); ++i)
+        Label(p, QPointF(table.left() + 14, table.top() + 30 + i * 27), rows[i], 13, i % 2 == 0, i % 2 ? kLine : kSteel);
+    return image;
+}
+
 QImage CheckMark()
 {
     QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
@@ -803,6 +854,7 @@ std::vector<RPageFile> DrawPageFiles()
     image("img/saddle.png", SaddleHeight());
     image("img/lights.png", NightLights());
     image("img/tools.png", ToolSet());
+    image("img/frame_geometry.jpg", FrameGeometry());
     image("checklist.files/check.png", CheckMark());
     // a bicycle bell: two strikes of a bright, slightly inharmonic metal tone
     files.push_back({QStringLiteral("files/bell.wav"), QImage(),

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -103,6 +104,13 @@ bool TNavFont::Register(const QString& destination, const QByteArray& bytes)
     return true;
 }
 
+bool TNavFont::RefreshFontCache() const
+{
+    // Its own process, not a shell: the folder name goes to it as one argument.
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("fc-cache"));
+    return !tool.isEmpty() && QProcess::startDetached(tool, {m_fontsFolder});
+}
+
 TNavFont::RInstallResult TNavFont::InstallFonts()
 {
     RInstallResult result;
@@ -140,6 +148,8 @@ TNavFont::RInstallResult TNavFont::InstallFonts()
                 ++result.registered;
             QCoreApplication::processEvents();
         }
+        if (result.copied > 0)
+            result.cacheRefreshed = RefreshFontCache();
         emit FontsChanged();
         QCoreApplication::processEvents();
     }

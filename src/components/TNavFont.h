@@ -20,6 +20,7 @@ public:
         int failed = 0;     // could not be read or written
         int registered = 0; // made usable in this process
         bool diskFull = false;  // the copying stopped for want of space
+        bool cacheRefreshed = false;  // the font cache tool was started on the font folder
     };
 
     // How writing one font file ended.
@@ -40,7 +41,9 @@ public:
 
     // Copies every *.ttf directly in FontDir (none before a page is loaded) and registers
     // it; the busy flag is set meanwhile. A full disk ends the copying; other failures
-    // skip that file. Emits FontsChanged at the end in every case.
+    // skip that file. When a font was copied, the system's font cache is refreshed for the
+    // font folder so that other programs see it (skipped without the tool). Emits
+    // FontsChanged at the end in every case.
     RInstallResult InstallFonts();
 
     // Writes bytes as the file at destination atomically, unless an identical file is there.
@@ -52,6 +55,9 @@ signals:
 
 private:
     bool Register(const QString& destination, const QByteArray& bytes);
+    // Starts the font cache tool on the font folder, not waiting for it; false when the
+    // tool is not installed or does not start.
+    bool RefreshFontCache() const;
 
     const QString m_fontsFolder;
     QByteArray m_fontDir;

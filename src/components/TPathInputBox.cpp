@@ -28,8 +28,7 @@ TPathInputBox::TPathInputBox(const std::vector<RPathInput>& elements, QWidget* w
         edit->setGeometry(element.left, element.top, element.right - element.left,
                           element.bottom - element.top);
         const std::optional<QByteArray> stored = m_store.readString(ValueName(n));
-        const QByteArray dosText = stored && !stored->isEmpty() ? *stored : element.defaultPath;
-        edit->setText(NativeText(dosText));
+        edit->setText(stored && !stored->isEmpty() ? StoredText(*stored) : NativeText(element.defaultPath));
         edit->setMouseTracking(true);
         edit->installEventFilter(this);
 
@@ -63,6 +62,12 @@ QString TPathInputBox::NativeText(const QByteArray& dosPath)
     return TDosPathSpace::toNative(dosPath);
 }
 
+QString TPathInputBox::StoredText(const QByteArray& stored)
+{
+    const bool dosForm = stored.size() >= 3 && stored[1] == ':' && stored[2] == '\\';
+    return dosForm ? NativeText(stored) : TCodePage::toUnicode(stored);
+}
+
 QByteArray TPathInputBox::DosPath(const QString& boxText)
 {
     QString native = boxText.trimmed();
@@ -78,7 +83,7 @@ void TPathInputBox::SaveTexts()
     if (m_edits.isEmpty())
         return;
     for (int n = 0; n < m_texts.size(); ++n)
-        m_store.writeString(ValueName(n), DosPath(m_texts[n]));
+        m_store.writeString(ValueName(n), TCodePage::fromUnicode(m_texts[n]));
 }
 
 void TPathInputBox::ShowPathBoxes(int currentScreen)

@@ -17,7 +17,8 @@ namespace discbook {
 
 // Borderless boxes on the skin in which the reader types a folder (where to unpack, where
 // to copy). A box shows and takes native paths; the book gets them back as DOS paths. The
-// texts are kept in the book's settings store as "PathInstall" n between runs.
+// texts are kept as the reader left them in the book's settings store as "PathInstall" n
+// between runs.
 class TPathInputBox : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ public:
     // when the screen has no box or its first box is empty.
     QByteArray CurrentPath() const;
 
-    // Writes every box's text as "PathInstall" n; the destructor does it too.
+    // Writes every box's text, as it stands, as "PathInstall" n; the destructor does it too.
     void SaveTexts();
 
     int Count() const { return int(m_edits.size()); }
@@ -49,6 +50,9 @@ public:
     static QByteArray ValueName(int n);
     // The native text a box shows for a DOS path (empty when its drive names nothing here).
     static QString NativeText(const QByteArray& dosPath);
+    // The text a box shows for a stored text: as stored, but a folder stored in the book's
+    // DOS form (by earlier versions) is shown as a native folder.
+    static QString StoredText(const QByteArray& stored);
     // The DOS path of what a box holds ("~" is the home folder); empty for an empty box.
     static QByteArray DosPath(const QString& boxText);
 

@@ -29,6 +29,10 @@ void TSuperTimer::SetInterval(quint16 milliseconds) {
     UpdateState();
 }
 
+quint16 TSuperTimer::SleepInterval() const {
+    return m_thread->SleepInterval();
+}
+
 void TSuperTimer::SetCompensate(bool compensate) {
     m_compensate = compensate;
     m_thread->SetCompensate(compensate);

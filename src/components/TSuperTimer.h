@@ -24,6 +24,9 @@ public:
     // Milliseconds between ticks (default 1000); read by the thread when it first runs.
     void SetInterval(quint16 milliseconds);
     quint16 Interval() const { return m_interval; }
+    // What the thread actually sleeps between ticks: the interval in force when the timer
+    // was first enabled (later changes do not reach it); 0 before that.
+    quint16 SleepInterval() const;
     // Shorten later sleeps by the measured lateness.
     void SetCompensate(bool compensate);
     bool Compensate() const { return m_compensate; }

@@ -43,6 +43,8 @@ void TTimerThread::Resume() {
         ++m_run;
         m_running = true;
         first = !m_started;
+        if (first)
+            m_sleepInterval = m_owner.m_interval;
         m_started = true;
     }
     m_wake.notify_all();
@@ -73,6 +75,11 @@ void TTimerThread::TickDone() {
     m_wake.notify_all();
 }
 
+quint16 TTimerThread::SleepInterval() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sleepInterval;
+}
+
 void TTimerThread::PostTick(quint64 run) {
     TSuperTimer* owner = &m_owner;
     // Queued to the owner: if the owner is destroyed first, Qt discards the pending call.
@@ -91,7 +98,7 @@ void TTimerThread::run() {
 void TTimerThread::Loop(std::unique_lock<std::mutex>& lock) {
     // The sleep length is fixed when the thread first runs; later interval changes only
     // count in Elapsed.
-    qint64 sleep = m_owner.m_interval;
+    qint64 sleep = m_sleepInterval;
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_running; });
         if (m_stop)

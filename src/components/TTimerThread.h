@@ -27,6 +27,8 @@ public:
     bool IsCurrent(quint64 run) const;
     // UI thread: the posted tick has been handled (or dropped); the thread may sleep again.
     void TickDone();
+    // The sleep length, taken from the owner's interval at the first Resume; 0 before.
+    quint16 SleepInterval() const;
 
     // Milliseconds of a monotonic clock, wrapping at 32 bits like the tick counters.
     static quint32 Clock();
@@ -48,6 +50,7 @@ private:
     bool m_finished = false;
     bool m_tickPending = false;
     quint64 m_run = 0;  // bumped by every Resume and Suspend
+    quint16 m_sleepInterval = 0;
 };
 
 }  // namespace discbook

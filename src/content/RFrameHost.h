@@ -92,8 +92,7 @@ struct RFrameHost {
 
     // ---- printing and fonts
     // Opens the print preview on the viewer's document and shows it modally unless it
-    // cannot be shown. True when the preview took the job. Unset, or false: the frame
-    // prints itself through the print dialog (a PDF file when no printer is installed).
+    // cannot be shown; true when it was shown. Unset: nothing is printed.
     std::function<bool(THtmlViewer& viewer, bool imagePage, int printWidth, int printHeight)> printPreview;
     // The page font and colour dialog (ChooseFont).
     std::function<void()> chooseFont;

@@ -2,7 +2,6 @@
 
 #include "components/TProgramLauncher.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -12,16 +11,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
-#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ResourceStreams.h"
+#include "ShellServices.h"
 #include "TBookUrl.h"
 #include "TCodePage.h"
 #include "TDosPathSpace.h"
@@ -40,6 +37,16 @@ namespace discbook {
 
 namespace {
 
+// Shows the viewer's page again; a page that went away stays as it is shown, and the
+// next page shows the change.
+void reloadQuietly(THtmlViewer& viewer)
+{
+    try {
+        viewer.reload();
+    } catch (const EViewerError&) {
+    }
+}
+
 // The screen whose viewer lives in the background panel, beside the contents trees.
 constexpr int kPanelScreen = 1;
 // The text element that shows the page title.
@@ -49,11 +56,6 @@ constexpr int kMessageBlinks = 10;
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-bool isPictureExtension(const QByteArray& extension)
-{
-    return extension == ".bmp" || extension == ".gif" || extension == ".jpg" || extension == ".jpeg";
 }
 
 QByteArray lastComponent(const QByteArray& path)
@@ -800,6 +802,9 @@ void THtmlFrame::SavePageCopy()
 
 void THtmlFrame::PrintPage(const QByteArray& file)
 {
+    // A print request while pages are formatted or printed does nothing.
+    if (IsBusy())
+        return;
     try {
         if (!file.isEmpty()) {
             const bool imagePage = m_imagePage;
@@ -815,7 +820,7 @@ void THtmlFrame::PrintPage(const QByteArray& file)
         THtmlViewer* viewer = CurrentViewer();
         if (!viewer)
             return;
-        const bool imagePage = isPictureExtension(TCodePage::lowerCase(TBookUrl::extensionOf(viewer->currentFile())));
+        const bool imagePage = IsPicturePage(viewer->currentFile());
         const QSize picture = viewer->lastPictureSize();
         RunPreview(*viewer, imagePage, picture.width(), picture.height());
     } catch (...) {
@@ -825,9 +830,14 @@ void THtmlFrame::PrintPage(const QByteArray& file)
 
 void THtmlFrame::RunPreview(THtmlViewer& viewer, bool imagePage, int width, int height)
 {
-    if (m_host.printPreview && m_host.printPreview(viewer, imagePage, width, height))
-        return;
-    PrintDocument(viewer);
+    if (m_host.printPreview)
+        m_host.printPreview(viewer, imagePage, width, height);
+}
+
+bool THtmlFrame::IsPicturePage(const QByteArray& path)
+{
+    const QByteArray extension = TCodePage::lowerCase(TBookUrl::extensionOf(path));
+    return extension == ".bmp" || extension == ".gif" || extension == ".jpg" || extension == ".jpeg";
 }
 
 void THtmlFrame::PageHeader(QPainter& painter, int pageNumber, const QRect& pageRect)
@@ -844,66 +854,6 @@ void THtmlFrame::PageHeader(QPainter& painter, int pageNumber, const QRect& page
     const QRect line(pageRect.left(), pageRect.top() + 40, pageRect.width() - 50, pageRect.height() - 40);
     painter.drawText(line, Qt::AlignRight | Qt::AlignTop, u("Страница ") + QString::number(pageNumber));
     painter.restore();
-}
-
-// Prints without the preview: the print dialog, or a PDF file when there is no printer.
-void THtmlFrame::PrintDocument(THtmlViewer& viewer)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        QString base = QFileInfo(TCodePage::toUnicode(lastComponent(viewer.currentFile()))).completeBaseName();
-        if (base.isEmpty())
-            base = QStringLiteral("page");
-        const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QString(), base + QStringLiteral(".pdf"),
-                                                            QStringLiteral("PDF (*.pdf)"));
-        if (chosen.isEmpty())
-            return;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(chosen);
-    } else {
-        QPrintDialog dialog(&printer, MainWindow());
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-
-    PrintToPrinter(viewer, printer);
-}
-
-int THtmlFrame::PrintToPrinter(THtmlViewer& viewer, QPrinter& printer)
-{
-    QTextDocument* document = viewer.activeDocument();
-    if (!document)
-        return 0;
-    std::unique_ptr<QTextDocument> copy(document->clone());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
-    // Laid out at screen size, then scaled to the printer's resolution; the header keeps
-    // a band of its own above the text.
-    constexpr double kScreenDpi = 96;
-    constexpr double kHeaderBand = 60;
-    const double scale = printer.logicalDpiX() / kScreenDpi;
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const QSizeF pageSize(page.width() / scale, page.height() / scale);
-    const double bodyHeight = pageSize.height() - kHeaderBand;
-    copy->setPageSize(QSizeF(pageSize.width(), bodyHeight));
-    const int pages = copy->pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        if (const auto& header = viewer.printHeader())
-            header(painter, i + 1, QRect(QPoint(0, 0), pageSize.toSize()));
-        painter.translate(0, kHeaderBand - i * bodyHeight);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i * bodyHeight, pageSize.width(), bodyHeight);
-        painter.setClipRect(context.clip);
-        copy->documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-    painter.end();
-    return pages;
 }
 
 void THtmlFrame::ScrollToTop()
@@ -960,13 +910,15 @@ void THtmlFrame::ApplyDisplaySettings(const RPageDisplay& display)
     for (const QPointer<THtmlViewer>& viewer : m_viewers)
         if (viewer)
             TPageDisplay::Apply(*viewer, display);
-    if (THtmlViewer* viewer = CurrentViewer()) {
-        try {
-            viewer->reload();
-        } catch (const EViewerError&) {
-            // The page went away; the next one shows the settings.
-        }
-    }
+    if (THtmlViewer* viewer = CurrentViewer())
+        reloadQuietly(*viewer);
+}
+
+void THtmlFrame::ReloadPages()
+{
+    for (const QPointer<THtmlViewer>& viewer : m_viewers)
+        if (viewer)
+            reloadQuietly(*viewer);
 }
 
 // ---------------------------------------------------------------- filling
@@ -974,8 +926,10 @@ void THtmlFrame::ApplyDisplaySettings(const RPageDisplay& display)
 void THtmlFrame::FillWindow()
 {
     THtmlViewer* viewer = CurrentViewer();
-    if (viewer && !viewer->isHidden())
-        SetFillsParent(true);
+    if (!viewer || viewer->isHidden())
+        return;
+    m_beforeFill = {CurrentViewerIndex(), FillsParent(), viewer->geometry()};
+    SetFillsParent(true);
 }
 
 void THtmlFrame::RestorePane()
@@ -983,6 +937,13 @@ void THtmlFrame::RestorePane()
     THtmlViewer* viewer = CurrentViewer();
     if (!viewer || viewer->isHidden() || m_currentPane < 0)
         return;
+    const RLayoutBeforeFill before = std::exchange(m_beforeFill, RLayoutBeforeFill{});
+    if (before.viewer == CurrentViewerIndex()) {
+        SetFillsParent(before.fills);
+        if (!before.fills)
+            viewer->setGeometry(before.geometry);
+        return;
+    }
     SetFillsParent(false);
     QRect rect = PaneRect(m_currentPane);
     QWidget* panel = Panel();

@@ -18,7 +18,6 @@
 #include "model/MyTypes.h"
 
 class QPainter;
-class QPrinter;
 
 namespace discbook {
 
@@ -94,7 +93,8 @@ public:
     void ScrollToTop();
     // "selectallhtml", keys.
     void SelectAll();
-    // Standard window mode: the current viewer fills its parent, or goes back to its pane.
+    // Standard window mode: the current viewer fills its parent, or goes back to its pane
+    // laid out as it was before (sharing the panel with the trees, or on its rectangle).
     void FillWindow();
     void RestorePane();
     // Whether the current viewer shows an archive listing (set by the archive browser).
@@ -109,14 +109,15 @@ public:
     // The page header of every printed page: "Страница " and the number, Arial 8,
     // right-aligned 50 pixels from the right edge, 40 from the top. Set on every viewer.
     static void PageHeader(QPainter& painter, int pageNumber, const QRect& pageRect);
-    // Prints the viewer's active document on a printer that is set up already, with the
-    // viewer's page header; the number of pages printed (0 when nothing could be).
-    static int PrintToPrinter(THtmlViewer& viewer, QPrinter& printer);
+    // Whether a file prints as a picture page, fitted to one sheet: .bmp, .gif, .jpg, .jpeg.
+    static bool IsPicturePage(const QByteArray& path);
 
     // ---- display settings (the font dialog reads and sets them)
     const RPageDisplay& DisplaySettings() const { return m_display; }
     // Every viewer takes the settings; the current one reloads its document to show them.
     void ApplyDisplaySettings(const RPageDisplay& display);
+    // Every viewer shows its page again, laid out anew (the set of fonts changed).
+    void ReloadPages();
 
     // ---- filling (contents tree, standard window)
     // On: the current viewer takes its parent's fill area and follows its resizes.
@@ -198,7 +199,6 @@ private:
     void SaveZip(const QByteArray& archive);
     void HandOver(const QByteArray& file);
     void RunPreview(THtmlViewer& viewer, bool imagePage, int width, int height);
-    void PrintDocument(THtmlViewer& viewer);
     void ApplyFill(THtmlViewer* viewer);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -215,6 +215,12 @@ private:
     int m_previousScreen = -1;
     TPictureHint* m_hint = nullptr;
     std::vector<bool> m_fills;  // per viewer: it fills its parent
+    // How the viewer that FillWindow took was laid out, for RestorePane.
+    struct RLayoutBeforeFill {
+        int viewer = -1;
+        bool fills = false;
+        QRect geometry;
+    } m_beforeFill;
     QString m_zipFolder;  // the folder the last ".zip" went to
     bool m_drivenFromOutside = false;
     bool m_imagePage = false;

@@ -128,6 +128,9 @@ void THtmlTextView::showPicture(const QByteArray& documentPath)
     prepareDocument(documentPath, QColor());
     const QString url = TBookUrl::fromDosPath(m_documentPath).toString(QUrl::FullyEncoded);
     setPage(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(url.toHtmlEscaped()));
+    // Read at once rather than at the first layout: the window around a picture is sized
+    // from it before anything is painted. The document keeps it for the layout.
+    document()->resource(QTextDocument::ImageResource, QUrl(url));
     indexDocument();
 }
 

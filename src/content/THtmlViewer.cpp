@@ -971,6 +971,21 @@ bool THtmlViewer::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void THtmlViewer::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void THtmlViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void THtmlViewer::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 // ---------------------------------------------------------------- content
 
 QList<RFormControl> THtmlViewer::formControls() const

@@ -8,9 +8,11 @@
 
 #include "TFormKeys.h"
 #include "TInstanceBus.h"
+#include "TMainMedia.h"
 #include "TMainForm.h"
 #include "components/TNavFont.h"
 #include "components/TProgramLauncher.h"
+#include "components/TUnRar.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "content/TFavorites.h"
@@ -43,13 +45,19 @@ void TCommandDispatcher::DispatchCommand(const QByteArray& command, const QByteA
 
 void TCommandDispatcher::exitCommand(int elementIndex, ElementKind elementKind)
 {
-    const QByteArray title = ProcessPaths().bookTitle;
-    const bool ownTitle = TCodePage::equalsNoCase(title, TCodePage::fromUnicode(m_form.windowTitle()));
+    if (m_form.Media())
+        m_form.Media()->BeforeExit();
     if (elementKind == ekButton)
         m_form.SetExitButtonIndex(elementIndex);
-    if (ownTitle && m_form.isVisible())
-        m_form.close();
-    else if (FindWindowByCaption(title) && m_form.Bus())
+    // The skinned window closes itself whatever its caption says; a standard or thesaurus
+    // window closes the book's skinned window, found by the book title.
+    if (!m_form.StandardWindowFlag()) {
+        if (m_form.isVisible())
+            m_form.close();
+        return;
+    }
+    const QByteArray title = ProcessPaths().bookTitle;
+    if (FindWindowByCaption(title) && m_form.Bus())
         m_form.Bus()->RequestClose(title);
 }
 
@@ -159,12 +167,23 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
     case CommandRow::CaseOff:
         m_form.SetCaseSensitiveSearch(false);
         break;
+    case CommandRow::About:
+        m_form.ShowAbout();
+        break;
+    case CommandRow::Unarc:
+        if (frame && frame->IsArchiveView())
+            m_form.Archives().ExtractArchive(true, false);
+        else
+            m_form.Messages().Show(0, QStringLiteral("Выберите файл для распаковки."));
+        break;
     case CommandRow::InstallFonts:
         if (m_form.FontInstaller())
             m_form.FontInstaller()->InstallFonts();
         break;
     default:
-        // The owner of this command is not part of the window.
+        // The media commands; the owner of any other is not part of the window.
+        if (m_form.Media())
+            m_form.Media()->Execute(row, command, elementKind);
         break;
     }
 }

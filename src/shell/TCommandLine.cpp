@@ -17,9 +17,13 @@ TCommandLine TCommandLine::parse(QStringList arguments, const QString& executabl
             line.startupReport = true;
         else if (argument == QLatin1String("--disable-effect"))
             line.disableEffect = true;
+        else if (argument == QLatin1String("--no-start-clip"))
+            line.noStartClip = true;
         else
             line.parameters.append(argument);
     }
+    if (qEnvironmentVariable("DISCBOOK_NO_START_CLIP") == QLatin1String("1"))
+        line.noStartClip = true;
     return line;
 }
 
@@ -31,6 +35,8 @@ QString TCommandLine::usage()
         "                      default: $DISCBOOK_BOOK, else the program's folder\n"
         "  --startup-report    print the time from start to the first painted frame and quit\n"
         "  --disable-effect    open and close without the window shape effects this run\n"
+        "  --no-start-clip     open without the book's start clip this run;\n"
+        "                      also with $DISCBOOK_NO_START_CLIP=1\n"
         "  --help, --version\n"
         "Without parameters the book's skinned window opens.\n");
 }

@@ -12,6 +12,7 @@ struct TCommandLine {
     bool version = false;        // --version
     bool startupReport = false;  // --startup-report: print the time to the first painted frame, quit
     bool disableEffect = false;  // --disable-effect: no opening or closing shapes this run
+    bool noStartClip = false;    // --no-start-clip, else DISCBOOK_NO_START_CLIP=1: no start clip this run
     QStringList parameters;      // the rest, in order
 
     // arguments without the program name.

@@ -1,17 +1,21 @@
 #include "TFrameWiring.h"
 
 #include "InstanceMessage.h"
+#include "TFormKeys.h"
 #include "TCommandDispatcher.h"
 #include "TInstanceBus.h"
 #include "TMainForm.h"
 #include "widgets/TPanelBkgrd.h"
+#include "TSkinLoader.h"
 #include "TStandardWindow.h"
+#include "components/TPathInputBox.h"
 #include "components/TWavePlayer.h"
 #include "content/THtmlFrame.h"
 #include "content/TFontForm.h"
 #include "content/THtmlViewer.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TProcessPaths.h"
+#include "printing/TPreviewForm.h"
 
 #include <QStatusBar>
 
@@ -87,11 +91,31 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.statusLine = [f] { return f->StatusLine(); };
     host.pathInput = [f] { return f->PathInput(); };
     host.fontInstaller = [f] { return f->FontInstaller(); };
-    host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.archiveSyncListingFlag = [f](const QByteArray& page) {
+        if (TUnRar* archives = f->ArchivesIfMade())
+            archives->SyncListingFlag(page);
+    };
+    host.archiveExtractForViewing = [f] { f->Archives().ExtractArchive(false, true); };
+    host.openArchiveListing = [f](const QByteArray& archive, const QByteArray& referringPage) {
+        f->Archives().OpenArchiveListing(archive, referringPage);
+    };
+    host.playSound = [f](const QByteArray& path) { f->PlaySound(path); };
     host.chooseFont = [f] {
         if (f->Frame())
             TFontForm::Execute(*f->Frame(), f);
     };
+    host.printPreview = [f](THtmlViewer& viewer, bool imagePage, int width, int height) {
+        return TPreviewForm::Execute(f, viewer, imagePage, width, height, previewHost(*f));
+    };
+    return host;
+}
+
+RPreviewHost TFrameWiring::previewHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    RPreviewHost host;
+    host.printerMessages = [f](int dialogIndex, const QString& text) { f->Messages().Show(dialogIndex, text); };
+    host.help = [f] { TFormKeys::OpenHelpTopic(*f, "ПРЕДВАРИТЕЛЬНЫЙПРОСМОТРПЕЧАТ"); };
     return host;
 }
 
@@ -176,6 +200,45 @@ RFavoriteHost TFrameWiring::favoriteHost(TMainForm& form, TControlPopupWindow& p
         THtmlViewer* v = viewer();
         return v ? v->verticalPosition() : 0;
     };
+    return host;
+}
+
+RUnRarHost TFrameWiring::unrarHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    auto viewer = [f]() -> THtmlViewer* { return f->Frame() ? f->Frame()->CurrentViewer() : nullptr; };
+    RUnRarHost host;
+    host.showMessage = [f](const QString& text) { f->Messages().Show(0, text); };
+    host.openPage = [f](const QByteArray& page) {
+        if (f->Frame()) {
+            try {
+                f->Frame()->OpenPage(page);
+            } catch (const std::exception&) {
+            }
+        }
+    };
+    host.currentPage = [viewer]() -> QByteArray {
+        THtmlViewer* v = viewer();
+        return v ? v->currentFile() : QByteArray();
+    };
+    host.setArchiveView = [f](bool on) {
+        if (f->Frame())
+            f->Frame()->SetArchiveView(on);
+    };
+    host.hasPathInput = [f] { return f->PathInput() != nullptr; };
+    host.pathInputFolder = [f]() -> QByteArray { return f->PathInput() ? f->PathInput()->CurrentPath() : QByteArray(); };
+    return host;
+}
+
+RAboutHost TFrameWiring::aboutHost(TMainForm& form)
+{
+    TMainForm* f = &form;
+    RAboutHost host;
+    host.programDirectory = ProcessPaths().programDirectory;
+    host.loadPicture = &TSkinLoader::LoadPicture;
+    host.playSound = [f](const QByteArray& path) { f->Sounds().playAsync(path); };
+    host.wavOption = [f] { return f->Options().wav; };
+    host.hintOption = [f] { return f->Options().hint; };
     return host;
 }
 

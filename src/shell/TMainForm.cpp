@@ -26,6 +26,7 @@
 #include "TInstanceBus.h"
 #include "TInstanceLock.h"
 #include "TInstanceRequests.h"
+#include "TMainMedia.h"
 #include "TMyControl.h"
 #include "widgets/TPanelBkgrd.h"
 #include "TSkinLoader.h"
@@ -42,7 +43,9 @@
 #include "components/TScaleBar.h"
 #include "components/TStatusLine.h"
 #include "components/TTextMsg.h"
+#include "components/TUnRar.h"
 #include "components/TWavePlayer.h"
+#include "dialogs/TAboutForm.h"
 #include "content/TFavorites.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
@@ -132,11 +135,12 @@ int TMainForm::FormCreate()
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
             QCoreApplication::applicationFilePath());
-        m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
+        m_standard = new TStandardWindow(*this);
+        m_standard->ReadBookDescription();
+        m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
         m_options = TOptionValues::load(*m_store);
         connectBus();
         installShellServices();
-        m_standard = new TStandardWindow(*this);
         m_standard->EnterAsProcess(start.path, start.helpWindow);
         return -1;
     }
@@ -184,6 +188,8 @@ int TMainForm::FormCreate()
     buildCurrentScreenWidgets();
     createComponents();
     createFrameAndPopups();
+    m_media = new TMainMedia(*this);
+    m_media->Create();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -194,7 +200,7 @@ int TMainForm::FormCreate()
 
     // What the first screen does not show is made once it is on screen.
     connect(this, &TMainForm::firstFramePainted, this, &TMainForm::prepareAfterFirstFrame, Qt::QueuedConnection);
-    showMainWindow();
+    m_media->ShowFirstView([this] { showMainWindow(); }, !m_commandLine.noStartClip);
     return -1;
 }
 
@@ -326,15 +332,18 @@ void TMainForm::swapInScreenSkin(int previous, int index)
     else
         releaseScreenWidgets(m_skin);
     m_skin = std::move(next);
-    if (known)
+    if (known) {
+        resetScreenSkin(m_skin);
         showScreenWidgets(m_skin, true);
-    else if (const RScreen* screen = CurrentScreenRecords())
+    } else if (const RScreen* screen = CurrentScreenRecords()) {
         attachElementWidgets(m_skin, *screen);
+    }
     m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
 }
 
 void TMainForm::resetScreenSkin(TScreenSkin& skin)
 {
+    skin.background = skin.composed;
     for (TButtonSkin& button : skin.buttons) {
         button.hover = false;
         button.pressed = false;
@@ -389,6 +398,11 @@ void TMainForm::createComponents()
 {
     m_statusLine = new TStatusLine(this);
     m_fontInstaller = new TNavFont(TNavFont::DefaultFontsFolder(), this);
+    // Pages laid out before the fonts came name them in vain until they are laid out again.
+    connect(m_fontInstaller, &TNavFont::FontsChanged, this, [this] {
+        if (m_frame)
+            m_frame->ReloadPages();
+    });
     if (!m_ui.texts.empty()) {
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
@@ -398,7 +412,24 @@ void TMainForm::createComponents()
         if (box.screenIndex == m_currentScreen)
             PathInput();
     m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
+    // Made now so the listings that readers which ended left behind go at start.
+    Archives();
     tellComponentsScreenChanged();
+}
+
+TUnRar& TMainForm::Archives()
+{
+    if (!m_unrar) {
+        const TProcessPaths& paths = ProcessPaths();
+        m_unrar = new TUnRar(TFrameWiring::unrarHost(*this), paths.tempFolder, paths.tempDirectory, this);
+        connect(m_unrar, &TUnRar::WorkFinished, this, [this] {
+            if (m_closeAfterArchiveWork) {
+                m_closeAfterArchiveWork = false;
+                close();
+            }
+        });
+    }
+    return *m_unrar;
 }
 
 void TMainForm::createFrameAndPopups()
@@ -503,6 +534,8 @@ void TMainForm::tellComponentsScreenChanged()
         m_pathInput->ShowPathBoxes(m_currentScreen);
     if (m_scaleBar)
         m_scaleBar->SetScreen(m_currentScreen);
+    if (m_media)
+        m_media->ScreenChanged(m_currentScreen);
 }
 
 void TMainForm::createAnimation()
@@ -557,6 +590,8 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
     const int previous = m_currentScreen;
     m_currentScreen = index;
     Trees();  // made before the page pane takes what they leave of the panel
+    if (m_media)
+        m_media->ScreenSwitching(index);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     swapInScreenSkin(previous, index);
     tellComponentsScreenChanged();
@@ -569,6 +604,8 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         if (tree)
             tree->ApplyScreen();
     ReplaySwitches(true);
+    if (m_media)
+        m_media->ScreenBuilt(index);
     update();
     QGuiApplication::restoreOverrideCursor();
 }
@@ -686,10 +723,13 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
+    // The window system moves a window with the left button only; any other button (and a
+    // system that cannot move it) is followed by hand.
     QWindow* window = windowHandle();
-    if (window && window->startSystemMove())
+    if (m_pressedButton == Qt::LeftButton && window && window->startSystemMove())
         return;
     m_manualDrag = true;
+    m_dragButton = m_pressedButton;
     m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
 }
 
@@ -731,6 +771,22 @@ bool TMainForm::skinnedDialogExists() const
     return false;
 }
 
+bool TMainForm::modelViewCovers(QPoint point) const
+{
+    return m_media && m_media->ModelViewCovers(point);
+}
+
+bool TMainForm::modelViewTakesPress(QPoint point)
+{
+    return m_media && m_media->ModelViewTakesPress(point);
+}
+
+void TMainForm::freezePlayingModelView()
+{
+    if (m_media)
+        m_media->FreezePlayingModelView();
+}
+
 // --- input ------------------------------------------------------------------------------
 
 // The first screen's hover and press pictures come after its first frame; the pointer
@@ -745,7 +801,7 @@ void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
     loadStatePictures();
     if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+        if (QGuiApplication::mouseButtons() & m_dragButton) {
             move(QCursor::pos() - m_dragOffset);
             return;
         }
@@ -757,8 +813,8 @@ void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
     loadStatePictures();
-    if (button != Qt::LeftButton)
-        return;
+    // Any button arms a button, turns a switch and drags the window.
+    m_pressedButton = button;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
 }
 
@@ -766,11 +822,10 @@ void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardMo
 {
     loadStatePictures();
     if (m_manualDrag) {
-        m_manualDrag = false;
+        if (button == m_dragButton)
+            m_manualDrag = false;
         return;
     }
-    if (button != Qt::LeftButton)
-        return;
     m_pointer.FormMouseUp(point);
 }
 
@@ -856,9 +911,20 @@ void TMainForm::OpenDroppedFile(const QString& nativePath)
             } catch (const std::exception&) {
             }
         }
+    } else if (has({".rar"})) {
+        const THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
+        Archives().OpenArchiveListing(path, viewer ? viewer->currentFile() : QByteArray());
     } else if (has({".wav", ".mp3", ".mpa"})) {
-        m_sounds->playAsync(path);
+        PlaySound(path);
     }
+}
+
+void TMainForm::PlaySound(const QByteArray& path)
+{
+    if (m_media)
+        m_media->PlaySound(path);
+    else
+        m_sounds->playAsync(path);
 }
 
 void TMainForm::ResetForStandardWindow(const RHTML& pane)
@@ -884,12 +950,14 @@ void TMainForm::SetBookCaption(const QByteArray& caption)
 void TMainForm::SetFramed(bool framed)
 {
     const bool visible = isVisible();
+    // Before the flags change: after it the widget has forgotten its outline while the
+    // window system keeps it, and clearing would no longer reach the window.
+    if (framed)
+        clearMask();
     setWindowFlags(framed ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     QPalette background = palette();
     background.setColor(QPalette::Window, framed ? palette().color(QPalette::Button) : QColor(Qt::white));
     setPalette(background);
-    if (framed)
-        clearMask();
     if (visible)
         show();
 }
@@ -960,6 +1028,12 @@ void TMainForm::installShellServices()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // An unpacking lets events run; a close that arrives meanwhile waits until it ends.
+    if (m_unrar && m_unrar->Working()) {
+        event->ignore();
+        m_closeAfterArchiveWork = true;
+        return;
+    }
     if (!m_skinned || m_quitting) {
         event->accept();
         return;
@@ -980,11 +1054,24 @@ void TMainForm::closeCompanionWindows()
                             TInstanceBus::Self::Exclude);
 }
 
+void TMainForm::ShowAbout()
+{
+    if (!m_about) {
+        const QByteArray description = ProcessPaths().programDirectory + "About.txt";
+        if (!ResourceExists(description))
+            return;
+        m_about = new TAboutForm(TAboutFile::read(description), TFrameWiring::aboutHost(*this), this);
+    }
+    m_about->exec();
+}
+
 void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
     closeCompanionWindows();
+    if (m_about)
+        m_about->close();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();
@@ -1003,6 +1090,9 @@ void TMainForm::FormDestroy()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // The listings of this run go with the browser.
+    delete m_unrar;
+    m_unrar = nullptr;
     if (!m_skinned)
         return;
     const TProcessPaths& paths = ProcessPaths();
@@ -1013,6 +1103,8 @@ void TMainForm::FormDestroy()
                 m_sounds->playSync(paths.programDirectory + sound);
         }
     }
+    if (m_media)
+        m_media->Teardown();
     // The frame first: its viewers live in the panel and the window, and the trees ask it.
     delete m_favorites;
     delete m_popups;

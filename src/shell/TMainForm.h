@@ -26,6 +26,7 @@ class QMovie;
 
 namespace discbook {
 
+class TAboutForm;
 class TBookFonts;
 class THtmlFrame;
 class TControlPopupWindow;
@@ -38,7 +39,9 @@ class TPathInputBox;
 class TScaleBar;
 class TStatusLine;
 class TTextMsg;
+class TUnRar;
 class TInstanceBus;
+class TMainMedia;
 class TInstanceLock;
 class TSettingsStore;
 class TWavePlayer;
@@ -76,6 +79,10 @@ public:
 
     // The exit sequence of the skinned window (close companions, closing effect, quit).
     void RunExitSequence();
+    // The "about" command: the About box of About.txt, made once and shown modally; nothing
+    // when the book has no About.txt.
+    void ShowAbout();
+    TAboutForm* About() { return m_about; }
 
     RInterface& Interface() { return m_ui; }
     const RInterface& Interface() const { return m_ui; }
@@ -85,6 +92,8 @@ public:
     TSettingsStore* Store() { return m_store.get(); }
     TWavePlayer& Sounds() { return *m_sounds; }
     TInstanceBus* Bus() { return m_bus; }
+    // The media, the Options dialog and the model view; null outside the skinned window.
+    TMainMedia* Media() { return m_media; }
     TSkinPointer& Pointer() { return m_pointer; }
     // The components of the skin; null when the book declares none of them.
     TTextMsg* TextMessages() { return m_texts.get(); }
@@ -94,6 +103,10 @@ public:
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
+    // The archive browser, made when first needed.
+    TUnRar& Archives();
+    // The archive browser if it has been made.
+    TUnRar* ArchivesIfMade() { return m_unrar; }
     TControlPopupWindow* Popups() { return m_popups; }
     THtmlFavorite* Favorites() { return m_favorites; }
     void SetFavorites(THtmlFavorite* favorites) { m_favorites = favorites; }
@@ -127,6 +140,8 @@ public:
     void StartStandardWindowProcess(const QByteArray& page);
     // Loads a dropped or handed-over file in the frame, plays it, or ignores it.
     void OpenDroppedFile(const QString& nativePath);
+    // A sound of a page link or a drop: through the sound player, else the skin's sounds.
+    void PlaySound(const QByteArray& path);
     bool StandardWindowFlag() const { return m_standardWindow; }
     int ExitButtonIndex() const { return m_exitButtonIndex; }
     void SetExitButtonIndex(int index) { m_exitButtonIndex = index; }
@@ -145,6 +160,9 @@ public:
     bool isCommandSuppressed(const QByteArray& command) const override;
     bool treeGuardActive() const override;
     bool skinnedDialogExists() const override;
+    bool modelViewCovers(QPoint point) const override;
+    bool modelViewTakesPress(QPoint point) override;
+    void freezePlayingModelView() override;
 
     // The rectangle of an element of the current screen.
     QRect elementRect(ElementKind kind, int index) const;
@@ -214,6 +232,7 @@ private:
     std::unique_ptr<TCommandDispatcher> m_dispatcher;
     TBookMessages m_messages{this};
     TWavePlayer* m_sounds = nullptr;
+    TMainMedia* m_media = nullptr;
     TInstanceBus* m_bus = nullptr;
     TWindowShapeEffect* m_shapeEffect = nullptr;
     std::unique_ptr<TTextMsg> m_texts;
@@ -221,6 +240,8 @@ private:
     TPathInputBox* m_pathInput = nullptr;
     TScaleBar* m_scaleBar = nullptr;
     TNavFont* m_fontInstaller = nullptr;
+    TUnRar* m_unrar = nullptr;
+    TAboutForm* m_about = nullptr;
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
@@ -240,9 +261,13 @@ private:
     bool m_tornDown = false;
     bool m_firstFrameReported = false;
     bool m_quitting = false;
+    // A close asked for while an archive was unpacked; it is carried out when that ends.
+    bool m_closeAfterArchiveWork = false;
 
     // Moving the window by hand where the window system cannot move it for us.
     bool m_manualDrag = false;
+    Qt::MouseButton m_pressedButton = Qt::LeftButton;
+    Qt::MouseButton m_dragButton = Qt::LeftButton;
     QPoint m_dragOffset;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 
 #include "MyTypes.h"
 
@@ -31,6 +32,13 @@ public:
     virtual bool treeGuardActive() const = 0;
     // The skinned dialog exists (release of a "findnext1" button keeps its picture).
     virtual bool skinnedDialogExists() const = 0;
+    // The model view is active here and covers the point: moves and releases there reach
+    // no element.
+    virtual bool modelViewCovers(QPoint) const { return false; }
+    // The model view takes a press at the point (it pauses or resumes).
+    virtual bool modelViewTakesPress(QPoint) { return false; }
+    // A "screen2" button is released: a playing model view keeps its frame.
+    virtual void freezePlayingModelView() {}
 };
 
 }  // namespace discbook

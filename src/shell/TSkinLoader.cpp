@@ -104,6 +104,7 @@ void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArra
         loadSwitch(screen.switchesGroup[i], skin.switchesGroup[i], dir, &TCaptionPainter::drawSwitchGroup);
 
     CompositeBackground(screen, skin);
+    skin.composed = skin.background;
     skin.statePicturesLoaded = false;
     if (pictures == Pictures::All)
         LoadStatePictures(screen, skin, dir);

@@ -36,7 +36,7 @@ bool TSkinPointer::guardedByTree(const RSwthOne& sw) const
 
 void TSkinPointer::FormMouseMove(QPoint point)
 {
-    if (!m_screen || !m_skin)
+    if (!m_screen || !m_skin || m_host.modelViewCovers(point))
         return;
     moveButtons(point);
     if (!moveSwitchesOne(point))
@@ -107,6 +107,8 @@ void TSkinPointer::FormMouseDown(QPoint point, bool shift)
     if (!m_screen || !m_skin)
         return;
     m_host.closePopups();
+    if (m_host.modelViewTakesPress(point))
+        return;
     if (pressButton(point))
         return;
     bool ended = false;
@@ -197,7 +199,7 @@ bool TSkinPointer::pressSwitchGroup(QPoint point, bool shift)
 
 void TSkinPointer::FormMouseUp(QPoint point)
 {
-    if (!m_screen || !m_skin)
+    if (!m_screen || !m_skin || m_host.modelViewCovers(point))
         return;
     const int screenBefore = m_host.currentScreen();
     for (size_t i = 0; i < m_screen->buttons.size() && i < m_skin->buttons.size(); ++i) {
@@ -213,6 +215,8 @@ void TSkinPointer::FormMouseUp(QPoint point)
         // The records may be replaced by the dispatch: take copies first.
         const QByteArray command = button.command;
         const QByteArray sound = button.sound;
+        if (command.startsWith("screen2"))
+            m_host.freezePlayingModelView();
         if (!keepsPictureAfterRelease(command, m_host.skinnedDialogExists()))
             m_host.repaintElement(ekButton, int(i));
         m_host.dispatch(command, sound, false, ekButton, int(i));

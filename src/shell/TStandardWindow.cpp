@@ -15,6 +15,7 @@
 
 #include "TMainForm.h"
 #include "TSkinLoader.h"
+#include "TStructParser.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "foundation/ConfigReaders.h"
@@ -87,10 +88,8 @@ QSize TStandardWindow::SizeForStartPath(const QByteArray& startPath, QSize lastP
     name = TCodePage::lowerCase(name.mid(slash + 1));
     if (name == "scheme.bmp" || name == "scheme_lux.bmp")
         return QSize(780, 550);
-    const QByteArray lower = TCodePage::lowerCase(startPath);
-    for (const char* ext : {".bmp", ".gif", ".jpg", ".jpeg"})
-        if (lower.endsWith(ext) && lastPicture.isValid())
-            return lastPicture + QSize(45, 90);
+    if (isPicture(startPath) && lastPicture.isValid())
+        return lastPicture + QSize(45, 90);
     return current;
 }
 
@@ -104,7 +103,8 @@ void TStandardWindow::EnterAsProcess(const QByteArray& startPath, bool helpWindo
     pane.number = 0;
     pane.screenIndex = 0;
     m_form.ResetForStandardWindow(pane);
-    readBookDescription();
+    m_form.Interface().header.helpWin = m_helpWin;
+    m_form.SetBookCaption(ProcessPaths().bookTitle);
     if (m_help) {
         QApplication::setWindowIcon(m_form.style()->standardIcon(QStyle::SP_MessageBoxQuestion));
         m_form.SetBookCaption(TCodePage::fromUnicode(text(kHelpCaption)));
@@ -127,30 +127,36 @@ void TStandardWindow::EnterAsProcess(const QByteArray& startPath, bool helpWindo
     m_form.show();
 }
 
-void TStandardWindow::readBookDescription()
+void TStandardWindow::ReadBookDescription()
 {
-    const TProcessPaths& paths = ProcessPaths();
+    TProcessPaths paths = ProcessPaths();
     const QByteArray structPath = paths.programDirectory + "Struct.txt";
+    QByteArray title;
     if (ResourceExists(structPath)) {
         try {
-            auto stream = OpenResourceStream(structPath);
-            const QList<QByteArray> lines = ReadConfigLines(*stream, true);
-            for (int i = 0; i < lines.size(); ++i) {
-                const QByteArray& line = lines[i];
-                if (const int at = KeyPos(line, "title"))
-                    m_form.SetBookCaption(ReadValueAt(line, at + 6));
-                if (const int at = KeyPos(line, "icon")) {
-                    const QImage icon = TSkinLoader::LoadPicture(paths.programDirectory + ReadValueAt(line, at + 5));
-                    if (!icon.isNull())
-                        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-                }
+            // The help file and the icon are read as the skinned header reads them.
+            const TStructParser description = TStructParser::fromFile(structPath);
+            RHeader header;
+            description.parseHeader(header);
+            m_helpWin = header.helpWin;
+            if (!header.icon.isEmpty()) {
+                const QImage icon = TSkinLoader::LoadPicture(paths.programDirectory + header.icon);
+                if (!icon.isNull())
+                    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
             }
+            for (const QByteArray& line : description.lines())
+                if (const int at = KeyPos(line, "title"))
+                    title = ReadValueAt(line, at + 6);
         } catch (const std::exception&) {
         }
     }
-    const QByteArray title = TProcessPaths::readBookTitle(paths.programDirectory + "Title.txt");
-    if (!title.isEmpty())
-        m_form.SetBookCaption(title);
+    const QByteArray titleFile = TProcessPaths::readBookTitle(paths.programDirectory + "Title.txt");
+    if (!titleFile.isEmpty())
+        title = titleFile;
+    if (!title.isEmpty()) {
+        paths.bookTitle = title;
+        SetProcessPaths(paths);
+    }
 }
 
 void TStandardWindow::createToolBar()
@@ -192,12 +198,16 @@ void TStandardWindow::createToolBar()
 
 void TStandardWindow::EnterStandardWindow()
 {
+    // Entered once: a second entry would save the framed window's region as the skin's.
+    if (m_active)
+        return;
     if (TPathInputBox* boxes = m_form.PathInput())
         boxes->HidePathBoxes(true);
     m_savedRegion = m_form.mask();
     if (m_savedRegion.isEmpty())
         m_savedRegion = QRegion(m_form.rect());
     m_form.SetFramed(true);
+    m_form.setAcceptDrops(true);
     if (!m_toolBar)
         createToolBar();
     m_toolBar->show();
@@ -211,18 +221,25 @@ void TStandardWindow::EnterStandardWindow()
     if (THtmlFrame* frame = m_form.Frame())
         frame->FillWindow();
 
+    // Shown first: the frame around the window is known only once it is on the screen.
+    if (m_process)
+        m_form.showNormal();
     QSize lastPicture;
     if (THtmlFrame* frame = m_form.Frame())
         if (THtmlViewer* viewer = frame->CurrentViewer())
             lastPicture = viewer->lastPictureSize();
-    const QSize size = SizeForStartPath(m_startPath, lastPicture, m_form.size());
-    m_form.resize(size);
-    m_form.move(PlaceOnWorkArea(m_form.frameGeometry().size(), workAreaOf(m_form)));
+    const QSize outer = SizeForStartPath(m_startPath, lastPicture, m_form.frameGeometry().size());
+    setOuterSize(outer);
+    m_form.move(PlaceOnWorkArea(outer, workAreaOf(m_form)));
     LayOut();
-    if (m_process)
-        m_form.showNormal();
-    else
+    if (!m_process)
         m_form.showMaximized();
+}
+
+void TStandardWindow::setOuterSize(QSize outer)
+{
+    const QSize frame = m_form.frameGeometry().size() - m_form.size();
+    m_form.resize(outer - frame);
 }
 
 void TStandardWindow::ReturnToSkin()
@@ -236,6 +253,8 @@ void TStandardWindow::ReturnToSkin()
     m_form.showNormal();
     m_form.resize(m_form.Skin().background.size());
     m_form.setMask(m_savedRegion);
+    m_form.setAcceptDrops(true);
+    m_form.SetBookCaption(ProcessPaths().bookTitle);
     if (THtmlFrame* frame = m_form.Frame())
         frame->RestorePane();
     if (TPathInputBox* boxes = m_form.PathInput())
@@ -306,7 +325,10 @@ void TStandardWindow::RefreshHistoryControls()
         return;
     fillHistoryMenu(m_backMenu, true);
     fillHistoryMenu(m_forwardMenu, false);
-    m_form.SetBookCaption(TCodePage::fromUnicode(text(kEnlargedCaption)));
+    // Back in the skin the window keeps its book title: the exit and other instances find
+    // the skinned window by it.
+    if (m_active)
+        m_form.SetBookCaption(TCodePage::fromUnicode(text(kEnlargedCaption)));
 }
 
 void TStandardWindow::goBack()

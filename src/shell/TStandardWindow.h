@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <QString>
 
+#include "MyTypes.h"
+
 class QAction;
 class QMenu;
 class QStatusBar;
@@ -29,9 +31,11 @@ public:
     ~TStandardWindow() override;
     Q_DISABLE_COPY(TStandardWindow)
 
-    // A process started with parameters: reads the start path, builds the one-pane frame
-    // (or the picture viewer for a picture) and enters the window. startPath and help
-    // come from the command line.
+    // A process started with parameters, before its settings are opened: the book title
+    // (Title.txt, else the title keyword of Struct.txt), the icon and the help file.
+    void ReadBookDescription();
+    // A process started with parameters: builds the one-pane frame (or the picture viewer
+    // for a picture) and enters the window. startPath and help come from the command line.
     void EnterAsProcess(const QByteArray& startPath, bool helpWindow);
     // The part shared with the "standartwin" command.
     void EnterStandardWindow();
@@ -53,13 +57,14 @@ public:
     // Where a window of this size goes on a work area: (40, 30), moved to 0 on an axis
     // where it would pass the work area's edge.
     static QPoint PlaceOnWorkArea(QSize window, QRect workArea);
-    // The window size for a start path: 780 × 550 for the wiring schemes, the last picture
-    // plus (45, 90) for pictures, else the current size.
+    // The window's outer size for a start path: 780 × 550 for the wiring schemes, the last
+    // picture plus (45, 90) for pictures, else the current size.
     static QSize SizeForStartPath(const QByteArray& startPath, QSize lastPicture, QSize current);
 
 private:
-    void readBookDescription();
     void createToolBar();
+    // Sizes the window with its frame to outer (the frame as the window system has it now).
+    void setOuterSize(QSize outer);
     void fillHistoryMenu(QMenu* menu, bool back);
     void goBack();
     void goForward();
@@ -67,6 +72,7 @@ private:
 
     TMainForm& m_form;
     QByteArray m_startPath;
+    RHelpWin m_helpWin;
     bool m_help = false;
     bool m_process = false;
     bool m_active = false;

@@ -113,9 +113,20 @@ bool TWindowShapeEffect::running() const
     return m_sequence && !m_sequence->finished();
 }
 
+quint16 TWindowShapeEffect::tickPeriod() const
+{
+    return m_timer ? m_timer->SleepInterval() : 0;
+}
+
 void TWindowShapeEffect::start(TShapeSequence::Kind kind, int intervalMs)
 {
     m_sequence.emplace(kind, m_window->size());
+    // A timer sleeps the period it first ran with, whatever its interval says later: an
+    // effect of another period gets a timer of its own.
+    if (m_timer && m_timer->SleepInterval() != 0 && m_timer->SleepInterval() != intervalMs) {
+        delete m_timer;
+        m_timer = nullptr;
+    }
     if (!m_timer) {
         m_timer = new TSuperTimer(this);
         m_timer->SetOnTimer([this](TSuperTimer*) { tick(); });

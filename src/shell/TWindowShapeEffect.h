@@ -50,6 +50,8 @@ public:
     // 2 ms ticks; finished runs after the last shape.
     void startClosing(std::function<void()> finished);
     bool running() const;
+    // Milliseconds between the shapes of the effect running or run last; 0 before any.
+    quint16 tickPeriod() const;
 
     // Applies a region to the window; an empty region would mean "no shape" to the window
     // system, so a single pixel stands for it.

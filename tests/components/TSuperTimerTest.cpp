@@ -187,9 +187,11 @@ TEST(TSuperTimer, SleepLengthIsFixedWhenTheThreadFirstRuns) {
         ticks.push_back({sender->TickCount(), sender->Elapsed(), true});
         sinceStart = TTimerThread::Clock() - sender->StartTime();
     });
+    EXPECT_EQ(timer.SleepInterval(), 0) << "nothing sleeps before the first run";
     timer.SetEnabled(true);
     ASSERT_TRUE(WaitFor([&] { return !ticks.empty(); }));
     timer.SetInterval(5000);  // restarts the run; the sleep stays 1 ms
+    EXPECT_EQ(timer.SleepInterval(), 1);
     ticks.clear();
     ASSERT_TRUE(WaitFor([&] { return !ticks.empty(); }));
     timer.SetEnabled(false);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "TestSupport.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TDosPathSpace.h"
 
@@ -45,6 +46,18 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// PATH set to one folder for the length of a test.
+class SearchPath {
+public:
+    explicit SearchPath(const QString& folder) : m_saved(qgetenv("PATH")) { qputenv("PATH", folder.toUtf8()); }
+    ~SearchPath() { qputenv("PATH", m_saved); }
+    SearchPath(const SearchPath&) = delete;
+    SearchPath& operator=(const SearchPath&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
 class FontInstall : public ::testing::Test {
 protected:
     FontInstall()
@@ -66,6 +79,9 @@ protected:
     }
 
     QTemporaryDir folder;
+    // Programs are looked for in bin only, so no real font cache tool runs here.
+    QString bin = folder.filePath(QStringLiteral("bin"));
+    SearchPath searchPath{bin};
     QString pages, fonts;
     TNavFont installer{folder.filePath(QStringLiteral("user/fonts"))};
     std::vector<bool> busyCalls;
@@ -161,6 +177,37 @@ TEST_F(FontInstall, AFailedCopySkipsOnlyThatFile)
     EXPECT_EQ(result.copied, 1);
     EXPECT_FALSE(result.diskFull);
     EXPECT_EQ(ReadFile(fonts + QStringLiteral("/B.ttf")), QByteArray("second"));
+}
+
+TEST_F(FontInstall, TheFontCacheIsRefreshedForTheFontFolderAfterCopying)
+{
+    // A stand-in for the font cache tool that writes down the arguments it was given.
+    const QString record = folder.filePath(QStringLiteral("fc-cache.args"));
+    QDir().mkpath(bin);
+    const QString tool = bin + QStringLiteral("/fc-cache");
+    ASSERT_TRUE(WriteFile(tool, QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1'\n").arg(record).toUtf8()));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_TRUE(WriteFile(pages + QStringLiteral("/Book.ttf"), "font bytes"));
+    installer.SetFontDir(PagePath(QStringLiteral("pages")));
+    const TNavFont::RInstallResult result = installer.InstallFonts();
+    EXPECT_EQ(result.copied, 1);
+    EXPECT_TRUE(result.cacheRefreshed);
+    ASSERT_TRUE(test::WaitFor([&] { return ReadFile(record).endsWith('|'); }));
+    EXPECT_EQ(ReadFile(record), (fonts + QStringLiteral("|")).toUtf8()) << "one argument: the font folder";
+}
+
+TEST_F(FontInstall, WithoutTheFontCacheToolTheFontsAreInstalledAllTheSame)
+{
+    ASSERT_TRUE(WriteFile(pages + QStringLiteral("/Book.ttf"), "font bytes"));
+    installer.SetFontDir(PagePath(QStringLiteral("pages")));
+    const TNavFont::RInstallResult result = installer.InstallFonts();
+    EXPECT_EQ(result.copied, 1);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_FALSE(result.cacheRefreshed);
+    EXPECT_EQ(ReadFile(fonts + QStringLiteral("/Book.ttf")), QByteArray("font bytes"));
+    EXPECT_EQ(fontChanges, 1);
+    EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
 }
 
 TEST(FontFile, WritesOnlyWhatDiffers)

@@ -42,6 +42,7 @@ protected:
     }
 
     QByteArray Dos(const QString& under) const { return TDosPathSpace::fromNative(folder.path() + under); }
+    static QByteArray Cp1251(const QString& text) { return TCodePage::fromUnicode(text); }
     QString Native(const QString& under) const { return folder.path() + under; }
     TSettingsStore Store() const { return TSettingsStore::atFile(folder.filePath(QStringLiteral("book.store"))); }
     std::unique_ptr<TPathInputBox> Boxes() const
@@ -82,9 +83,10 @@ TEST_F(PathInput, TextsPersistBetweenRuns)
         boxes->PathEdit(1)->setText(Native(QStringLiteral("/mine")));
         boxes->PathEdit(2)->clear();
     }
+    // The texts are kept as the reader left them.
     TSettingsStore store = Store();
-    EXPECT_EQ(store.readString("PathInstall0"), std::optional<QByteArray>(unpack));
-    EXPECT_EQ(store.readString("PathInstall1"), std::optional<QByteArray>(Dos(QStringLiteral("/mine"))));
+    EXPECT_EQ(store.readString("PathInstall0"), std::optional<QByteArray>(Cp1251(Native(QStringLiteral("/unpack/")))));
+    EXPECT_EQ(store.readString("PathInstall1"), std::optional<QByteArray>(Cp1251(Native(QStringLiteral("/mine")))));
     EXPECT_EQ(store.readString("PathInstall2"), std::optional<QByteArray>(QByteArray()));
     EXPECT_EQ(store.typeOf("PathInstall3"), TSettingsStore::ValueType::Missing);
 
@@ -93,6 +95,31 @@ TEST_F(PathInput, TextsPersistBetweenRuns)
     EXPECT_EQ(again->PathEdit(1)->text(), Native(QStringLiteral("/mine")));
     // An empty stored text gives the default back.
     EXPECT_EQ(again->PathEdit(2)->text(), Native(QStringLiteral("/unpack/")));
+}
+
+TEST_F(PathInput, TypedTextsComeBackAsTheyWereTyped)
+{
+    struct Case {
+        QString typed;   // what the reader leaves in the box
+        QString shown;   // what the box shows at the next run
+    } cases[] = {
+        {QStringLiteral("~/Велосипед"), QStringLiteral("~/Велосипед")},
+        {QStringLiteral("~"), QStringLiteral("~")},
+        {QStringLiteral("  ~/с пробелами "), QStringLiteral("  ~/с пробелами ")},
+        {Native(QStringLiteral("/copies")), Native(QStringLiteral("/copies"))},
+    };
+    for (const Case& c : cases) {
+        Boxes()->PathEdit(0)->setText(c.typed);
+        EXPECT_EQ(Store().readString("PathInstall0"), std::optional<QByteArray>(Cp1251(c.typed))) << c.typed.toStdString();
+        EXPECT_EQ(Boxes()->PathEdit(0)->text(), c.shown) << c.typed.toStdString();
+    }
+}
+
+TEST_F(PathInput, AStoredFolderInTheBooksPathFormIsShownAsANativeFolder)
+{
+    // Stores written by earlier versions hold the book's DOS form of the folder.
+    Store().writeString("PathInstall0", Dos(QStringLiteral("/copies/")));
+    EXPECT_EQ(Boxes()->PathEdit(0)->text(), Native(QStringLiteral("/copies/")));
 }
 
 TEST_F(PathInput, ValuesOfAnotherTypeFallBackToTheDefault)
@@ -109,7 +136,7 @@ TEST_F(PathInput, TextsAreSavedEvenWhenTheWindowWentFirst)
     boxes->PathEdit(0)->setText(Native(QStringLiteral("/late")));
     window.reset();
     boxes.reset();
-    EXPECT_EQ(Store().readString("PathInstall0"), std::optional<QByteArray>(Dos(QStringLiteral("/late"))));
+    EXPECT_EQ(Store().readString("PathInstall0"), std::optional<QByteArray>(Cp1251(Native(QStringLiteral("/late")))));
 }
 
 TEST_F(PathInput, OnlyTheCurrentScreensBoxesAreShown)

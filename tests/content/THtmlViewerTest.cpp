@@ -507,6 +507,41 @@ TEST_P(ViewerTest, ReportsKeysPointerButtonsAndHover)
     EXPECT_EQ(presses[0], view()->viewport()->mapTo(viewer.get(), QPoint(5, 5)));
 }
 
+TEST_P(ViewerTest, PressesOnAPageStayWithThePage)
+{
+    // The window around the page reacts to presses of its own (a skinned window drags
+    // itself by them); one on the page, reported by the viewer, must not reach it.
+    struct PressCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            presses += event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+            return false;
+        }
+    } window;
+    QWidget host;
+    host.installEventFilter(&window);
+    THtmlViewer inner(&host);
+    inner.resize(300, 200);
+    host.show();
+    inner.loadFromFile(BookFixture::path("pages/links.htm"));
+    QList<Qt::MouseButton> reported;
+    QObject::connect(&inner, &THtmlViewer::buttonPressed,
+                     [&](const QPoint&, Qt::MouseButton button, Qt::KeyboardModifiers) { reported.append(button); });
+    QWidget* page = inner.activeView()->viewport();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+            QMouseEvent press(type, QPointF(5, 150), page->mapToGlobal(QPointF(5, 150)), button, button, Qt::NoModifier);
+            QApplication::sendEvent(page, &press);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 150), page->mapToGlobal(QPointF(5, 150)), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &release);
+    }
+    EXPECT_EQ(window.presses, 0);
+    EXPECT_EQ(reported, (QList<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}));
+}
+
 TEST_P(ViewerTest, HoveredLinksTakeTheHoverColour)
 {
     viewer->setHoverColor(Qt::red);
@@ -545,6 +580,15 @@ TEST_P(ViewerTest, PictureAndTextFilesArePagesOfTheirOwn)
     load("pages/readme.txt");
     EXPECT_TRUE(textOf(*viewer).contains(u("Прочти меня: <не разметка> & текст.")));
     EXPECT_EQ(viewer->historyCount(), 2);
+}
+
+TEST_P(ViewerTest, APicturePageKnowsItsPictureSizeBeforeItIsLaidOut)
+{
+    // The enlarged-picture window is sized from it before anything is painted.
+    THtmlViewer hidden;
+    hidden.setPictureCache(nullptr);
+    hidden.loadFromFile(BookFixture::path("pics/red.png"));
+    EXPECT_EQ(hidden.lastPictureSize(), QSize(40, 30));
 }
 
 TEST_P(ViewerTest, ErrorsOfTheOwnersHandlersDoNotCrossEventDelivery)

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMouseEvent>
-#include <QPrinter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include "TCodePage.h"
@@ -153,6 +150,34 @@ TEST_F(FrameTest, ScreenIndexOneLivesInTheBackgroundPanelAndFillsIt)
     EXPECT_EQ(viewer->geometry(), QRect(150, 0, 523, 421));
     panel.resize(700, 500);
     EXPECT_EQ(viewer->geometry(), QRect(150, 0, 550, 500));
+}
+
+TEST_F(FrameTest, BackFromFillingTheWindowAViewerIsLaidOutAsBefore)
+{
+    // The standard window lets the page fill its parent and then puts it back: in the
+    // panel it shares the panel with the tree again, elsewhere it stands on its pane.
+    QWidget panel(&window);
+    panel.setGeometry(33, 90, 673, 421);
+    panel.show();
+    host.backgroundPanel = [&panel] { return &panel; };
+    bool treeShown = true;
+    host.fillArea = [&treeShown](QWidget* parent) { return parent->rect().adjusted(treeShown ? 150 : 0, 0, 0, 0); };
+    make({pane(1, 0, QRect(10, 20, 200, 100), FrameTestBook::page(1)),
+          pane(2, 1, QRect(33, 90, 673, 421), FrameTestBook::page(2))});
+    for (int screen : {0, 1}) {
+        switchTo(screen);
+        THtmlViewer* viewer = frame->CurrentViewer();
+        ASSERT_NE(viewer, nullptr);
+        const QRect laidOut = viewer->geometry();
+        const bool filled = frame->FillsParent();
+        treeShown = false;  // a standard window shows no tree beside the page
+        frame->FillWindow();
+        EXPECT_EQ(viewer->geometry(), viewer->parentWidget()->rect()) << screen;
+        treeShown = true;
+        frame->RestorePane();
+        EXPECT_EQ(viewer->geometry(), laidOut) << screen;
+        EXPECT_EQ(frame->FillsParent(), filled) << screen;
+    }
 }
 
 TEST_F(FrameTest, HistoryListsFillTheirSlotsNearestFirst)
@@ -353,27 +378,4 @@ TEST_F(FrameTest, DisplaySettingsComeFromTheStoreOneByOneAndGoBackAtTheEnd)
     frame.reset();
     EXPECT_EQ(book.store().readInteger(TPageDisplay::kFontSize), 14);
     EXPECT_EQ(book.store().readInteger(TPageDisplay::kHotSpotColor), 13158);
-}
-
-TEST_F(FrameTest, PrintingWithoutThePreviewWritesEveryPageWithItsHeader)
-{
-    make({pane(1, 0, QRect(0, 0, 400, 300), FrameTestBook::page(4))});
-    THtmlViewer* viewer = frame->CurrentViewer();
-    QList<int> headers;
-    viewer->setPrintHeader([&headers](QPainter& painter, int page, const QRect& rect) {
-        headers.append(page);
-        THtmlFrame::PageHeader(painter, page, rect);
-    });
-    QTemporaryDir out;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(out.filePath(QStringLiteral("p4.pdf")));
-
-    const int pages = THtmlFrame::PrintToPrinter(*viewer, printer);
-    EXPECT_GT(pages, 1);  // 200 lines do not fit one sheet
-    QList<int> expected;
-    for (int i = 1; i <= pages; ++i)
-        expected.append(i);
-    EXPECT_EQ(headers, expected);
-    EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("p4.pdf"))).size(), 1000);
 }

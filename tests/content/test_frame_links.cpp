@@ -14,6 +14,7 @@
 #include "THtmlLinkRouter.h"
 #include "THtmlTextView.h"
 #include "THtmlViewer.h"
+#include "ShellServices.h"
 #include "TPathInputBox.h"
 #include "TPrintFrameViewer.h"
 #include "TStatusLine.h"
@@ -188,6 +189,24 @@ TEST_F(FrameLinks, PrintLinksAndPrintRequestsReachThePreview)
     EXPECT_FALSE(requests[2].printViewer);
     EXPECT_TRUE(requests[2].imagePage);
     EXPECT_EQ(QSize(requests[2].width, requests[2].height), QSize(40, 30));
+}
+
+TEST_F(FrameLinks, PrintRequestsWhilePagesArePrintedDoNothing)
+{
+    int previews = 0;
+    host.printPreview = [&](THtmlViewer&, bool, int, int) {
+        ++previews;
+        return true;
+    };
+    make(FrameTestBook::page(1));
+    SetBusy(true);
+    frame->PrintPage();
+    frame->PrintPage(FrameTestBook::page(6));
+    EXPECT_TRUE(click("", "printhtml:p5.htm"));
+    SetBusy(false);
+    EXPECT_EQ(previews, 0);
+    frame->PrintPage();
+    EXPECT_EQ(previews, 1);
 }
 
 TEST_F(FrameLinks, CopyLinksAndPageCopiesLandInThePathInputFolder)

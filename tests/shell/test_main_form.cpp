@@ -11,6 +11,10 @@
 #include "TMainForm.h"
 #include "TOptionValues.h"
 #include "TSwitchStates.h"
+#include "components/TNavFont.h"
+#include "content/THtmlFrame.h"
+#include "content/THtmlTextView.h"
+#include "content/THtmlViewer.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TSettingsStore.h"
 
@@ -26,15 +30,15 @@ TCommandLine noParameters(const BookFixture& book)
     return line;
 }
 
-void click(QWidget* form, QPoint at)
+void click(QWidget* form, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
     QWidget* target = form->childAt(at);
     if (!target)
         target = form;
     const QPoint local = target->mapFrom(form, at);
     QTest::mouseMove(target, local);
-    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
-    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mousePress(target, button, Qt::NoModifier, local);
+    QTest::mouseRelease(target, button, Qt::NoModifier, local);
 }
 
 }  // namespace
@@ -181,4 +185,76 @@ TEST(MainForm, DescriptionWithoutScreensStartsAnEmptyWindow)
     form.DispatchCommand("1", "", 0, ekButton, false);
     QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     EXPECT_EQ(form.currentScreen(), 0);
+}
+
+TEST(MainForm, EveryMouseButtonWorksTheSkin)
+{
+    BookFixture book;
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    ASSERT_EQ(form.FormCreate(), -1);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        const bool wasDown = form.Interface().screens[0].switchesOne[0].isDown;
+        click(&form, QPoint(30, 90), button);  // the one-way switch
+        EXPECT_NE(form.Interface().screens[0].switchesOne[0].isDown, wasDown) << button;
+        click(&form, QPoint(30, 50), button);  // the "2" button
+        EXPECT_EQ(form.currentScreen(), 1) << button;
+        click(&form, QPoint(30, 50), button);  // "1" on screen 2
+        EXPECT_EQ(form.currentScreen(), 0) << button;
+    }
+}
+
+TEST(MainForm, TheRightButtonDragsTheWindowByItsBackground)
+{
+    BookFixture book;
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    ASSERT_EQ(form.FormCreate(), -1);
+    form.move(100, 100);
+    const QPoint start = form.pos();
+    QCursor::setPos(form.mapToGlobal(QPoint(120, 140)));
+    QTest::mousePress(&form, Qt::RightButton, Qt::NoModifier, QPoint(120, 140));
+    QCursor::setPos(form.mapToGlobal(QPoint(150, 150)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 150), QPointF(form.mapToGlobal(QPoint(150, 150))),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &move);
+    EXPECT_EQ(form.pos(), start + QPoint(30, 10)) << "the window follows the pointer";
+    QTest::mouseRelease(&form, Qt::RightButton, Qt::NoModifier, QPoint(150, 150));
+}
+
+TEST(MainForm, InstallingFontsShowsTheBusyCursorAndLaysThePagesOutAgain)
+{
+    BookFixture book;
+    QDir(book.bookFolder).mkpath(QStringLiteral("pages"));
+    auto write = [&book](const QString& name, const QString& text) {
+        QFile file(QDir(book.bookFolder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(TCodePage::fromUnicode(text));
+    };
+    write(QStringLiteral("Struct.txt"), QStringLiteral(
+        "_screen=fon1.bmp\r\n_html1 vx=10;vy=10;vw=200;vh=150;fn=pages\\page.htm;number=1\r\n"));
+    write(QStringLiteral("pages/page.htm"), QStringLiteral("<p>Шрифт ещё не поставлен</p>"));
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QDir(book.root.path()).filePath(QStringLiteral("data")).toUtf8());
+    book.activate();
+    TSettingsStore(book.titleBytes()).writeBool(TOptionValues::kDisableEffect, true);
+    TMainForm form(noParameters(book));
+    ASSERT_EQ(form.FormCreate(), -1);
+    ASSERT_TRUE(form.FontInstaller() && form.Frame() && form.Frame()->CurrentViewer());
+
+    std::optional<Qt::CursorShape> cursorDuringInstall;
+    QObject::connect(form.FontInstaller(), &TNavFont::FontsChanged, [&cursorDuringInstall] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorDuringInstall = cursor ? cursor->shape() : Qt::ArrowCursor;
+    });
+    // A page that names a font shows it only when it is laid out again.
+    write(QStringLiteral("pages/page.htm"), QStringLiteral("<p>Шрифт поставлен</p>"));
+    form.DispatchCommand("installfonts", "", 0, ekButton, false);
+    qputenv("XDG_DATA_HOME", savedData);
+
+    EXPECT_EQ(cursorDuringInstall, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is restored";
+    EXPECT_TRUE(form.Frame()->CurrentViewer()->activeView()->toPlainText().contains(QStringLiteral("Шрифт поставлен")));
 }

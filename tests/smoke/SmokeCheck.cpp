@@ -90,6 +90,13 @@ bool notBareBackground(const Book& book, QPoint p, int screenIndex = 0)
         if (box.screenIndex == screenIndex && QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)).adjusted(-4, -4, 4, 4).contains(p))
             return true;
     auto inside = [p](const auto& e) { return e.left <= p.x() && p.x() < e.right && e.top <= p.y() && p.y() < e.bottom; };
+    // Slide pictures and clip windows cover the background with pictures of their own.
+    for (const RImage& image : book.ui.images)
+        if (image.screenIndex == screenIndex && inside(image))
+            return true;
+    for (const RClip& clip : book.ui.clips)
+        if (clip.screenIndex == screenIndex && inside(clip))
+            return true;
     for (const auto& e : screen.buttons)
         if (inside(e))
             return true;

@@ -2,9 +2,11 @@
 # Every script gets its own settings and runtime folders under its work folder, so smoke tests
 # never see each other's state or a reader the developer has running.
 
-# smoke_isolate WORK_DIR: fresh settings and runtime folders for one test.
+# smoke_isolate WORK_DIR: fresh settings and runtime folders for one test. The book's start
+# clip stays off, so the first window is the main window; a script that wants the clip
+# unsets DISCBOOK_NO_START_CLIP afterwards.
 smoke_isolate() {
-  export XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime"
+  export XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime" DISCBOOK_NO_START_CLIP=1
   rm -rf "$XDG_CONFIG_HOME" && mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 }
 

@@ -6,12 +6,27 @@ namespace discbook {
 
 namespace {
 
-bool readOrDefault(const TSettingsStore& store, const char* name, bool fallback,
-                   QList<QPair<QByteArray, bool>>& missing)
+bool readOrDefault(const TSettingsStore& store, const char* name, bool fallback, QList<QPair<QByteArray, bool>>& missing)
 {
     if (const auto value = store.readBool(name))
         return *value;
     missing.append({name, fallback});
+    return fallback;
+}
+
+bool readOrDefault(TSettingsStore& store, const char* name, bool fallback)
+{
+    if (const auto value = store.readBool(name))
+        return *value;
+    store.writeBool(name, fallback);
+    return fallback;
+}
+
+int readOrDefault(TSettingsStore& store, const char* name, int fallback)
+{
+    if (const auto value = store.readInteger(name))
+        return *value;
+    store.writeInteger(name, fallback);
     return fallback;
 }
 
@@ -46,6 +61,26 @@ void TOptionValues::StoreDefaults(TSettingsStore& store, const QList<QPair<QByte
             still.append(value);
     // One write: each write locks, replaces and syncs the file.
     store.writeBools(still);
+}
+
+void TOptionValues::loadPlayerValues(TSettingsStore& store)
+{
+    autoStartPlayer = readOrDefault(store, kAutoStartPlayer, autoStartPlayer);
+    playingCyclic = readOrDefault(store, kPlayingCyclic, playingCyclic);
+    for (int i = 0; i < 3; ++i) {
+        const auto name = store.readString(kPlayListNames[i]);
+        if (name && !name->isEmpty())
+            playListNames[i] = *name;
+        else
+            store.writeString(kPlayListNames[i], playListNames[i]);
+    }
+}
+
+void TOptionValues::loadPictureValues(TSettingsStore& store)
+{
+    runSlideShow = readOrDefault(store, kRunSlideShow, runSlideShow);
+    slideShowTime = readOrDefault(store, kSlideShowTime, slideShowTime);
+    imageSequence = readOrDefault(store, kImageSequence, imageSequence);
 }
 
 }  // namespace discbook

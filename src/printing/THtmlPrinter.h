@@ -1,0 +1,61 @@
+#pragma once
+#include <QSizeF>
+#include <functional>
+#include <memory>
+
+#include "RPrinterGeometry.h"
+
+class QTextDocument;
+
+namespace discbook {
+
+class THtmlViewer;
+class TPageRecorder;
+struct RPrintArea;
+
+// The viewer's print operations: lays its active document out into the printer's pages
+// at a print scale and records them (PrintPreview), and prints recorded pages (Print).
+// Between pages pending window messages run and the progress callback may abort the job.
+class THtmlPrinter {
+public:
+    // Called before the first page with 0 and after each page with its number; setting
+    // abort stops the job.
+    using Progress = std::function<void(int pageNumber, bool& abort)>;
+    // Documents are laid out, and pictures recorded, in pixels of 1/96 inch.
+    static constexpr int kLayoutPpi = 96;
+
+    explicit THtmlPrinter(THtmlViewer& viewer);
+    THtmlPrinter(const THtmlPrinter&) = delete;
+    THtmlPrinter& operator=(const THtmlPrinter&) = delete;
+
+    THtmlViewer& Viewer() const { return m_viewer; }
+    // The progress callback of the following jobs; an empty one removes it.
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
+    // Records the pages into the recorder at the print scale; the page count, or -1 when
+    // aborted (the recorder then keeps its previous pages). Throws EPrintError when the
+    // printer cannot be asked or the viewer shows no document.
+    int PrintPreview(TPageRecorder& recorder, double scale);
+    // The number of pages the document takes at the print scale, nothing recorded.
+    int CountPages(TPageRecorder& recorder, double scale);
+    // Lowers the print scale by 0.005 at a time, while the document takes more than one
+    // page and the scale is above 0.05, and records the pages at the scale reached, which
+    // it returns (a picture page that would spill onto a second sheet).
+    float ShrinkToOnePage(TPageRecorder& recorder, float scale);
+    // Prints the recorded pages first..last (counted from 1, clamped to the pages there
+    // are) on the recorder's printer. When that printer's geometry is no longer the one
+    // the pages were recorded for, they are recorded for it again first. False when
+    // aborted. Throws EPrintError when nothing could be printed.
+    bool Print(TPageRecorder& recorder, int first, int last, double scale);
+
+private:
+    struct RPrintLayout;
+
+    RPrintLayout Prepare(TPageRecorder& recorder, double scale) const;
+    bool Report(int pageNumber);
+
+    THtmlViewer& m_viewer;
+    Progress m_progress;
+};
+
+}  // namespace discbook

@@ -1,0 +1,73 @@
+#include "TPageRecorder.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include "TPrintableArea.h"
+
+namespace discbook {
+
+TPageRecorder::TPageRecorder(std::unique_ptr<TPrinterPort> printer, const Messages& messages)
+    : m_printer(std::move(printer))
+{
+    const TPrinterPort::EState state = m_printer->Refresh();
+    if (state == TPrinterPort::EState::Ready) {
+        m_landscape = m_printer->Landscape();
+        return;
+    }
+    if (messages) {
+        if (state == TPrinterPort::EState::NoPrinter)
+            messages(2, QStringLiteral("Не найдено установленных принтеров!"));
+        else
+            messages(3, QStringLiteral("Принтер, установленный по умолчанию, сейчас не доступен!"));
+    }
+    SetLandscape(false);
+}
+
+std::optional<RPrinterGeometry> TPageRecorder::QueryGeometry()
+{
+    if (m_printer->Landscape() != m_landscape)
+        m_printer->SetLandscape(m_landscape);
+    return m_printer->Geometry();
+}
+
+void TPageRecorder::SetLandscape(bool landscape)
+{
+    m_landscape = landscape;
+    if (m_printer->SetLandscape(landscape))
+        m_landscape = m_printer->Landscape();
+}
+
+double TPageRecorder::FitPicture(QSize picture, int screenPpi)
+{
+    const bool start = m_landscape;
+    auto geometryFor = [this, start](bool landscape) {
+        SetLandscape(landscape);
+        return QueryGeometry().value_or(RPrinterGeometry::Fallback(landscape));
+    };
+    const RImageFit fit = TPrintableArea::FitImage(picture, start, geometryFor, screenPpi);
+    SetLandscape(fit.landscape);
+    return qMin(1.0, fit.scale);
+}
+
+void TPageRecorder::PaintPage(QPainter& painter, int index, double scaleX, double scaleY) const
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    // A picture maps its own 96 dpi to the resolution of the device it is played on.
+    const QPaintDevice* device = painter.device();
+    const double deviceDpiX = device ? device->logicalDpiX() : 96;
+    const double deviceDpiY = device ? device->logicalDpiY() : 96;
+    painter.save();
+    painter.scale(scaleX * m_recordedFor.dpiX / deviceDpiX, scaleY * m_recordedFor.dpiY / deviceDpiY);
+    painter.drawPicture(0, 0, m_pages.at(index));
+    painter.restore();
+}
+
+void TPageRecorder::SetPages(QList<QPicture> pages, const RPrinterGeometry& recordedFor)
+{
+    m_pages = std::move(pages);
+    m_recordedFor = recordedFor;
+}
+
+}  // namespace discbook
