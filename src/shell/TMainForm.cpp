@@ -214,6 +214,8 @@ void TMainForm::prepareAfterFirstFrame()
         m_frame->LoadHeldPages();
         m_frame->MakeViewers();
     }
+    if (m_media)
+        m_media->PrepareAfterFirstFrame();
     PathInput();
     for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
