@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
@@ -214,12 +215,16 @@ void TMainForm::prepareAfterFirstFrame()
         m_frame->LoadHeldPages();
         m_frame->MakeViewers();
     }
-    if (m_media)
-        m_media->PrepareAfterFirstFrame();
     PathInput();
     for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
             tree->BuildItemsInIdleTime();
+    // The media engine takes longest to start: in a turn of its own, so events queued
+    // meanwhile come first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_media)
+            m_media->PrepareAfterFirstFrame();
+    });
 }
 
 std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
