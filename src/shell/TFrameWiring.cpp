@@ -10,6 +10,7 @@
 #include "TStandardWindow.h"
 #include "components/TPathInputBox.h"
 #include "components/TWavePlayer.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/TFontForm.h"
 #include "content/THtmlViewer.h"
@@ -60,6 +61,10 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.dispatchCommand = [f](const QByteArray& command) { f->DispatchCommand(command, command, 0, ekButton, true); };
     host.formMouseMove = [f](const QPoint& p) { f->FormMouseMove(p, Qt::NoModifier); };
     host.shiftClickAt = [f](const QPoint& p) { f->FormMouseDown(Qt::LeftButton, p, Qt::ShiftModifier); };
+    host.findBoxesEnter = [f] {
+        if (f->Find())
+            f->Find()->EnterFromPages();
+    };
     host.syncTree = [f](const QByteArray& argument) {
         if (TTreeViews* tree = TTreeViews::ActiveTree(f->Trees()))
             tree->SyncToPage(argument);

@@ -34,8 +34,10 @@
 #include "TSkinPainter.h"
 #include "TStandardWindow.h"
 #include "TStartPath.h"
+#include "TSearchWiring.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
+#include "TThesaurusWindow.h"
 #include "TWindowShapeEffect.h"
 #include "components/TBookColor.h"
 #include "components/TEffBtnCar.h"
@@ -48,8 +50,10 @@
 #include "components/TWavePlayer.h"
 #include "dialogs/TAboutForm.h"
 #include "content/TFavorites.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ResourceStreams.h"
 #include "foundation/ShellServices.h"
@@ -64,14 +68,13 @@ namespace discbook {
 namespace {
 
 // The companions the exit closes by caption, as the book's other windows are titled: the
-// help and thesaurus windows once, every other kind wherever it is open.
+// help window once, every other kind wherever it is open (the thesaurus goes by its book).
 struct RCompanion {
     const char* caption;
     bool everyWindow;
 };
 const RCompanion kCompanions[] = {
     {"Помощь", false},
-    {"Тезаурус", false},
     {"Электросхема", true},
     {"Help System: Руководство по ремонту и эксплуатации автомобиля", true},
     {"Справка: Руководство по ремонту и эксплуатации автомобиля", true},
@@ -128,10 +131,8 @@ int TMainForm::FormCreate()
     SetValueTerminators(QByteArray(1, '\0') + ';');
     const TProcessPaths& paths = ProcessPaths();
     m_standardWindow = !m_commandLine.parameters.isEmpty();
-    if (m_commandLine.hasThesaurusSwitch()) {
-        std::fputs("discbook: the thesaurus window is not available in this build\n", stderr);
-        return 2;
-    }
+    if (m_commandLine.hasThesaurusSwitch())
+        return TThesaurusWindow::Enter(*this);
     if (m_standardWindow) {
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
@@ -166,6 +167,7 @@ int TMainForm::FormCreate()
     const QString title = TCodePage::toUnicode(paths.bookTitle);
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
+    m_messages.SetCaption(title);
 
     m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
     // The defaults of missing options are stored after the first frame: writing syncs to disk.
@@ -191,6 +193,8 @@ int TMainForm::FormCreate()
     createFrameAndPopups();
     m_media = new TMainMedia(*this);
     m_media->Create();
+    createFindBoxes();
+    createSkinnedDialog();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -503,6 +507,56 @@ void TMainForm::prepareNextChapter()
         viewer->prepareNextPage(tree->NextChapterPage());
 }
 
+void TMainForm::createFindBoxes()
+{
+    if (m_ui.findBoxes.empty())
+        return;
+    m_find = std::make_unique<TFindTxtHtml>(m_ui.findBoxes, TSearchWiring::findHost(*this));
+    connect(m_find.get(), &TFindTxtHtml::searchFinished, this, &TMainForm::onSearchFinished);
+}
+
+void TMainForm::onSearchFinished()
+{
+    if (m_dialog)
+        m_dialog->SearchEnded();
+    if (m_exitAfterSearch) {
+        m_exitAfterSearch = false;
+        RunExitSequence();
+    }
+}
+
+void TMainForm::createSkinnedDialog()
+{
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    if (!ResourceExists(programDirectory + "Dialog.txt"))
+        return;
+    m_dialog = new TCoolDialog(TCoolDialog::ReadDialogs(programDirectory), m_store.get(),
+                               TSearchWiring::dialogHost(*this), this);
+    m_messages.SetSkinnedDialog([this](int index, const QString& text) {
+        return m_dialog && m_dialog->ShowDialog(index, text) != TCoolDialog::kNotShown;
+    });
+}
+
+void TMainForm::ReleaseSearchButton()
+{
+    const RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    for (size_t i = 0; i < screen->buttons.size() && i < m_skin.buttons.size(); ++i) {
+        if (!TCodePage::equalsAsciiNoCase(screen->buttons[i].command, "findnext1"))
+            continue;
+        TButtonSkin& button = m_skin.buttons[i];
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+        const RBtn& record = screen->buttons[i];
+        FormMouseUp(Qt::LeftButton, QPoint(record.left + 1, record.top + 1), Qt::NoModifier);
+        repaintElement(ekButton, int(i));
+        return;
+    }
+}
+
 void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& next)
 {
     RScreen* screen = CurrentScreenRecords();
@@ -537,6 +591,8 @@ TPathInputBox* TMainForm::PathInput()
 
 void TMainForm::tellComponentsScreenChanged()
 {
+    if (m_find)
+        m_find->ScreenChanged();
     if (m_pathInput)
         m_pathInput->ShowPathBoxes(m_currentScreen);
     if (m_scaleBar)
@@ -730,14 +786,7 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
-    // The window system moves a window with the left button only; any other button (and a
-    // system that cannot move it) is followed by hand.
-    QWindow* window = windowHandle();
-    if (m_pressedButton == Qt::LeftButton && window && window->startSystemMove())
-        return;
-    m_manualDrag = true;
-    m_dragButton = m_pressedButton;
-    m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+    m_drag.Start(*this, m_pressedButton);
 }
 
 void TMainForm::closePopups()
@@ -759,8 +808,10 @@ void TMainForm::ShowPopupAtButton(int type, int buttonIndex, bool rightCorner)
 
 bool TMainForm::isCommandSuppressed(const QByteArray& command) const
 {
-    // A history button does nothing while a popup list is open (the search dialog's button
-    // would be suppressed likewise, once the dialog is part of the window).
+    // The search button does nothing while the search dialog is shown, a history button
+    // nothing while a popup list is open.
+    if (m_dialog && m_dialog->isVisible() && TCodePage::equalsAsciiNoCase(command, "findnext1"))
+        return true;
     return m_popups && m_popups->PopupOpen()
         && (TCodePage::equalsAsciiNoCase(command, "historyback") || TCodePage::equalsAsciiNoCase(command, "historyforward"));
 }
@@ -775,7 +826,7 @@ bool TMainForm::treeGuardActive() const
 
 bool TMainForm::skinnedDialogExists() const
 {
-    return false;
+    return m_dialog != nullptr;
 }
 
 bool TMainForm::modelViewCovers(QPoint point) const
@@ -807,13 +858,8 @@ void TMainForm::loadStatePictures()
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
     loadStatePictures();
-    if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & m_dragButton) {
-            move(QCursor::pos() - m_dragOffset);
-            return;
-        }
-        m_manualDrag = false;
-    }
+    if (m_drag.Follow(*this))
+        return;
     m_pointer.FormMouseMove(point);
 }
 
@@ -828,11 +874,8 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::Keyboard
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
     loadStatePictures();
-    if (m_manualDrag) {
-        if (button == m_dragButton)
-            m_manualDrag = false;
+    if (m_drag.End(button))
         return;
-    }
     m_pointer.FormMouseUp(point);
 }
 
@@ -932,6 +975,68 @@ void TMainForm::PlaySound(const QByteArray& path)
         m_media->PlaySound(path);
     else
         m_sounds->playAsync(path);
+}
+
+void TMainForm::OpenThesaurus(const QByteArray& query)
+{
+    TThesaurusWindow::OpenThesaurus(*this, query);
+}
+
+void TMainForm::StartInstanceBus(const QByteArray& address, const QByteArray& caption)
+{
+    connectBus();
+    m_bus->SetAddress(address, caption);
+    installShellServices();
+}
+
+bool TMainForm::AcquireInstanceLock(const QByteArray& name)
+{
+    m_instanceLock = std::make_unique<TInstanceLock>();
+    return m_instanceLock->acquire(name);
+}
+
+void TMainForm::BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described)
+{
+    m_thesaurus = true;
+    m_standardWindow = true;
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
+    m_options = TOptionValues::load(*m_store);
+    m_ui = std::move(ui);
+    m_currentScreen = 0;
+    for (RHTML& pane : m_ui.htmlPanes)
+        pane.startPage = page;  // the page of the command line, whatever fn says
+    if (!described || m_ui.htmlPanes.empty()) {
+        // Without a description: a plain framed window with one pane.
+        RHTML pane;
+        pane.startPage = page;
+        pane.right = 640;
+        pane.bottom = 480;
+        m_ui.htmlPanes = {pane};
+        SetFramed(true);
+        resize(pane.right, pane.bottom);
+    } else {
+        TSkinLoader::LoadScreen(m_ui.screens[0], m_skin, programDirectory);
+        resize(m_skin.background.size());
+        if (!m_ui.header.icon.isEmpty()) {
+            const QImage icon = TSkinLoader::LoadPicture(programDirectory + m_ui.header.icon);
+            if (!icon.isNull())
+                QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        }
+    }
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAcceptDrops(true);
+    buildCurrentScreenWidgets();
+    createComponents();
+    m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame && !described)
+        m_frame->FillWindow();
+    createFindBoxes();
+    show();
+    if (m_find)
+        m_find->ShowBoxes(false);
 }
 
 void TMainForm::ResetForStandardWindow(const RHTML& pane)
@@ -1054,6 +1159,9 @@ void TMainForm::closeCompanionWindows()
 {
     if (!m_bus)
         return;
+    // This book's thesaurus, not another book's.
+    m_bus->RequestClose(TThesaurusWindow::Address(ProcessPaths().bookFolder), TInstanceBus::CloseScope::FirstWindow,
+                        TInstanceBus::Self::Exclude);
     for (const RCompanion& companion : kCompanions)
         m_bus->RequestClose(cp1251(companion.caption),
                             companion.everyWindow ? TInstanceBus::CloseScope::EveryWindow
@@ -1076,9 +1184,17 @@ void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
+    if (m_find && m_find->IsScanning()) {
+        // The scan's loop is on the stack: stop it, and leave once it has returned.
+        m_exitAfterSearch = true;
+        m_find->SetIdle(true);
+        return;
+    }
     closeCompanionWindows();
     if (m_about)
         m_about->close();
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->CloseDialog();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();
@@ -1112,6 +1228,11 @@ void TMainForm::FormDestroy()
     }
     if (m_media)
         m_media->Teardown();
+    // The find boxes and the dialog first: they reach the frame, and the boxes sit on the dialog.
+    m_find.reset();
+    delete m_dialog;
+    m_dialog = nullptr;
+    m_messages.SetSkinnedDialog(nullptr);
     // The frame first: its viewers live in the panel and the window, and the trees ask it.
     delete m_favorites;
     delete m_popups;

@@ -17,6 +17,7 @@
 #include "TSkinHost.h"
 #include "TSkinPointer.h"
 #include "TStructParser.h"
+#include "components/TWindowDrag.h"
 #include "content/TFavorites.h"
 #include "dialogs/TBookMessages.h"
 #include "widgets/TTreeList.h"
@@ -28,6 +29,8 @@ namespace discbook {
 
 class TAboutForm;
 class TBookFonts;
+class TCoolDialog;
+class TFindTxtHtml;
 class THtmlFrame;
 class TControlPopupWindow;
 class TInstanceRequests;
@@ -120,9 +123,25 @@ public:
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
+    // The find boxes; null when the book declares none.
+    TFindTxtHtml* Find() const { return m_find.get(); }
+    // The skinned dialog; null in the standard window mode and without Dialog.txt.
+    TCoolDialog* SkinnedDialog() const { return m_dialog; }
+    // After the skinned dialog hid: the search button ("FindNext1") shows released.
+    void ReleaseSearchButton();
     // The reader's messages: the skinned message dialog, else a plain box.
     const TBookMessages& Messages() const { return m_messages; }
     TBookMessages& Messages() { return m_messages; }
+
+    // "tesaurus" and Shift+T: the thesaurus window on the page tezaurus.idx gives for query.
+    void OpenThesaurus(const QByteArray& query);
+    // The thesaurus window mode, pieces of its start-up: the instance bus started with the
+    // address this window answers to as well as caption; the single instance taken under
+    // name; the window built from ui (Tesaurus.txt, when described) on page and shown.
+    void StartInstanceBus(const QByteArray& address, const QByteArray& caption);
+    bool AcquireInstanceLock(const QByteArray& name);
+    void BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described);
+    bool ThesaurusFlag() const { return m_thesaurus; }
 
     // The standard window of a process started with a page: one screen without elements
     // and a frame with the one pane given.
@@ -198,6 +217,9 @@ private:
     void createComponents();
     void createFrameAndPopups();
     void createTrees();
+    void createSkinnedDialog();
+    void createFindBoxes();
+    void onSearchFinished();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
     void prepareNextChapter();
     void prepareAfterFirstFrame();
@@ -247,6 +269,9 @@ private:
     RTreePair m_trees;
     bool m_treesMade = false;
     TStandardWindow* m_standard = nullptr;
+    TCoolDialog* m_dialog = nullptr;
+    std::unique_ptr<TFindTxtHtml> m_find;
+    bool m_exitAfterSearch = false;  // an exit asked for while a scan ran
     TControlPopupWindow* m_popups = nullptr;
     QPointer<THtmlFavorite> m_favorites;
     TInstanceRequests* m_requests = nullptr;
@@ -256,6 +281,7 @@ private:
     int m_currentScreen = 0;
     int m_exitButtonIndex = -1;
     bool m_standardWindow = false;
+    bool m_thesaurus = false;
     bool m_skinned = false;
     bool m_caseSensitive = false;
     bool m_tornDown = false;
@@ -264,11 +290,8 @@ private:
     // A close asked for while an archive was unpacked; it is carried out when that ends.
     bool m_closeAfterArchiveWork = false;
 
-    // Moving the window by hand where the window system cannot move it for us.
-    bool m_manualDrag = false;
+    TWindowDrag m_drag;
     Qt::MouseButton m_pressedButton = Qt::LeftButton;
-    Qt::MouseButton m_dragButton = Qt::LeftButton;
-    QPoint m_dragOffset;
 };
 
 }  // namespace discbook

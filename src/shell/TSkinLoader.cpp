@@ -3,9 +3,9 @@
 #include <QPainter>
 
 #include "MyTypes.h"
-#include "TCaptionPainter.h"
+#include "components/TBookPicture.h"
+#include "components/TCaptionPainter.h"
 #include "TScreenSkin.h"
-#include "foundation/ResourceStreams.h"
 
 namespace discbook {
 
@@ -72,16 +72,7 @@ void loadSwitch(Switch& sw, TSwitchSkin& skin, const QByteArray& dir, Draw draw)
 
 QImage TSkinLoader::LoadPicture(const QByteArray& dosPath)
 {
-    // One lookup: a missing picture is the open's error, not a separate existence test.
-    try {
-        auto stream = OpenResourceStream(dosPath);
-        QImage picture;
-        if (!picture.loadFromData(stream->bytes()))
-            return QImage();
-        return picture.convertToFormat(QImage::Format_RGB32);
-    } catch (const std::exception&) {
-        return QImage();
-    }
+    return TBookPicture::Load(dosPath);
 }
 
 void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArray& dir,

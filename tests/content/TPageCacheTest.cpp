@@ -160,6 +160,28 @@ TEST_F(PageCacheTest, VisitedColoursHoverAndListsAreThoseOfAFreshLoad)
     EXPECT_EQ(hovered.size(), 2);
 }
 
+TEST_F(PageCacheTest, AMapAreaUnderThePointerIsReportedAgainOnARevisit)
+{
+    book.picture(QStringLiteral("map.png"), 64, qRgb(40, 120, 200));
+    book.write(QStringLiteral("map.htm"), u("<html><body><p><img src=\"map.png\" usemap=\"#parts\"></p>"
+                                           "<map name=\"parts\"><area shape=rect coords=\"0,0,64,64\" href=\"b.htm\">"
+                                           "</map></body></html>"));
+    load("map.htm");
+    QList<QByteArray> hovered;
+    QObject::connect(viewer.get(), &THtmlViewer::hotSpotHovered,
+                     [&](const QByteArray&, const QByteArray& address) { hovered.append(address); });
+    const QPoint onArea = picturePoint(view(), QStringLiteral("map.png"));
+    moveMouse(view()->viewport(), onArea);
+    ASSERT_EQ(hovered, QList<QByteArray>{"b.htm"});
+    load("c.htm");
+    viewer->goBack();
+    settle();
+    ASSERT_EQ(viewer->currentFile(), TScratchPages::path(QStringLiteral("map.htm")));
+    hovered.clear();
+    moveMouse(view()->viewport(), onArea);
+    EXPECT_EQ(hovered, QList<QByteArray>{"b.htm"});
+}
+
 TEST_F(PageCacheTest, DisplaySettingsAndWidthDropTheKeptPages)
 {
     const struct {

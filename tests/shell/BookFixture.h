@@ -68,7 +68,7 @@ public:
     QString config;
     QString runtime;
 
-    // A one-colour picture and a Windows-1251 text file in the book folder (folders made).
+    // A picture of one colour, and a text file in Windows-1251, in the book folder.
     void picture(const char* name, int w, int h, QRgb color) const
     {
         QImage image(w, h, QImage::Format_RGB32);
@@ -78,7 +78,7 @@ public:
     void text(const char* name, const QString& content) const
     {
         const QString path = QDir(bookFolder).filePath(QString::fromLatin1(name));
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(TCodePage::fromUnicode(content));
