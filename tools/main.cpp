@@ -30,6 +30,10 @@
 #ifdef DISCBOOK_TOOL_INDEX
 #include "IndexCommand.h"
 #endif
+#ifdef DISCBOOK_TOOL_COMPANION
+#include <QDir>
+#include <QProcess>
+#endif
 
 #ifndef DISCBOOK_VERSION
 #define DISCBOOK_VERSION "0.1.0"
@@ -37,6 +41,30 @@
 
 namespace discbook {
 namespace {
+
+#ifdef DISCBOOK_TOOL_COMPANION
+// The commands that lay pages out need the window system's libraries, which take longer to
+// load than a lookup takes: they run in the companion program beside this one, so every
+// other command starts with Qt Core alone. Its output and exit status are this command's.
+int runInCompanion(const char* command, const QStringList& args)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(DISCBOOK_TOOL_COMPANION));
+    const int status = QProcess::execute(program, QStringList{QString::fromLatin1(command)} + args);
+    if (status < 0)
+        throw EToolError(QStringLiteral("%1: cannot run %2").arg(QString::fromLatin1(command), program));
+    return status;
+}
+
+int RunPrintCommand(const QStringList& args)
+{
+    return runInCompanion("print", args);
+}
+
+int RunIndexCommand(const QStringList& args)
+{
+    return runInCompanion("index", args);
+}
+#endif
 
 const RToolCommand kCommands[] = {
     {"pack", "SRC_DIR OUT.dat", "pack a folder tree into a container",
@@ -82,7 +110,7 @@ const RToolCommand kCommands[] = {
      true},
     {"pages", "BOOK_DIR [--index [--box N] [--all]]", "the pages the reader's text search walks", "",
      &RunPagesCommand, true},
-#ifdef DISCBOOK_TOOL_INDEX
+#if defined(DISCBOOK_TOOL_INDEX) || defined(DISCBOOK_TOOL_COMPANION)
     {"index", "BOOK_DIR [--out DIR] [--exclude TEXT]... [--min-length N]", "build the word index of a book's pages",
      "", &RunIndexCommand, true},
 #endif
@@ -104,7 +132,7 @@ const RToolCommand kCommands[] = {
      "status 1; the entries before a failure stay written.\n",
      &RunRarExtractCommand, false},
     {"media", "BOOK_DIR", "list the media a book names and whether they play here", "", &RunMediaCommand, true},
-#ifdef DISCBOOK_TOOL_PRINT
+#if defined(DISCBOOK_TOOL_PRINT) || defined(DISCBOOK_TOOL_COMPANION)
     {"print", "BOOK_DIR PAGE OUT.pdf [--scale PERCENT] [--landscape] [--no-numbers] [--no-background] [--pages FIRST-LAST]",
      "print a page of the book into a PDF file as the reader prints it",
      "PAGE (UTF-8) is taken as a description file would name it, e.g. pages\\log.htm. The page\n"

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -83,6 +84,7 @@ void THtmlTextView::prepareDocument(const QByteArray& documentPath, const QColor
     m_pressedAreaLink = -1;
     m_pageVisitedColor = QColor();
     m_lastPictureSize = QSize();
+    m_pictureBytes = 0;
 
     setFrameShape(m_settings.borderless ? QFrame::NoFrame : QFrame::StyledPanel);
     QPalette colours = palette();
@@ -321,6 +323,68 @@ void THtmlTextView::colourLinks(const std::function<bool(int)>& isVisited, int h
         document()->setModified(false);
 }
 
+void THtmlTextView::resetForRevisit()
+{
+    setTextCursor(QTextCursor(document()));
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    // Qt remembers the link last under the pointer and would not report it again.
+    {
+        const QSignalBlocker quiet(this);
+        QMouseEvent away(QEvent::MouseMove, QPointF(-1, -1), QPointF(-1, -1), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        mouseMoveEvent(&away);
+    }
+    m_hoveredLink = -1;
+    m_pressedAreaLink = -1;
+    for (int i = 0; i < m_controls.size() && i < m_controlWidgets.size(); ++i) {
+        if (auto* box = qobject_cast<QComboBox*>(m_controlWidgets[i].data()))
+            box->setCurrentIndex(m_controls[i].selectedIndex);
+        else if (auto* list = qobject_cast<QListWidget*>(m_controlWidgets[i].data()))
+            list->setCurrentRow(m_controls[i].selectedIndex);
+    }
+}
+
+void THtmlTextView::settleHiddenGeometry(const QRect& geometry)
+{
+    setGeometry(geometry);
+    QList<QWidget*> widgets{this};
+    for (QObject* child : children())
+        if (child->isWidgetType())
+            widgets.append(static_cast<QWidget*>(child));
+    // A scroll bar that appears narrows the viewport and asks for one more round.
+    for (int round = 0; round < 4; ++round) {
+        bool delivered = false;
+        for (QWidget* widget : std::as_const(widgets)) {
+            if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+                widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+                QMoveEvent move(widget->pos(), widget->pos());
+                QCoreApplication::sendEvent(widget, &move);
+            }
+            if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
+                continue;
+            widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+            // The text is laid out again when the viewport's width differs from the width
+            // the page was laid out at; every other widget only places its children.
+            const QSize before = widget == viewport()
+                ? QSize(qRound(document()->pageSize().width()), widget->height())
+                : widget->size();
+            QResizeEvent resize(widget->size(), before);
+            QCoreApplication::sendEvent(widget, &resize);
+            delivered = true;
+        }
+        if (!delivered)
+            break;
+    }
+}
+
+qint64 THtmlTextView::memoryEstimate() const
+{
+    // The text, its formats and its laid-out lines come to a few dozen bytes a character.
+    constexpr qint64 kBytesPerCharacter = 64;
+    return qint64(document()->characterCount()) * kBytesPerCharacter + m_pictureBytes;
+}
+
 RPictureInfo THtmlTextView::pictureAt(const QPoint& viewportPoint) const
 {
     RPictureInfo info;
@@ -506,6 +570,7 @@ QVariant THtmlTextView::picture(const QByteArray& dosPath)
         const QPixmap cached = cache->find(dosPath);
         if (!cached.isNull()) {
             m_lastPictureSize = cached.size();
+            m_pictureBytes += qint64(cached.width()) * cached.height() * qMax(1, cached.depth() / 8);
             return cached;
         }
     }
@@ -520,6 +585,7 @@ QVariant THtmlTextView::picture(const QByteArray& dosPath)
         return placeholder();
     const QPixmap pixmap = QPixmap::fromImage(std::move(image));
     m_lastPictureSize = pixmap.size();
+    m_pictureBytes += qint64(pixmap.width()) * pixmap.height() * qMax(1, pixmap.depth() / 8);
     if (cache)
         cache->insert(dosPath, pixmap);
     return pixmap;

@@ -64,6 +64,17 @@ public:
     // The hover colour is applied to this link at the next colouring.
     int hoveredLink() const { return m_hoveredLink; }
 
+    // Puts a page kept laid out back into the state a fresh load leaves: no selection, the
+    // caret (where finding starts) at the top, scrolled to the top left, no link or map area
+    // under the pointer, every list showing the choice the page wrote.
+    void resetForRevisit();
+    // Gives a view that is not shown its geometry as if it were: the view and its viewport
+    // take their sizes now, and the page is laid out again only where the width it was laid
+    // out at differs from the viewport's. Showing the view later then lays out nothing.
+    void settleHiddenGeometry(const QRect& geometry);
+    // About how many bytes the laid-out page and its pictures take.
+    qint64 memoryEstimate() const;
+
     // The picture at a point of the viewport; over an image map area, the area's
     // alternative text and number.
     RPictureInfo pictureAt(const QPoint& viewportPoint) const;
@@ -122,6 +133,7 @@ private:
     QColor m_pageVisitedColor;
     int m_hoveredLink = -1;
     QSize m_lastPictureSize;
+    qint64 m_pictureBytes = 0;
 };
 
 }  // namespace discbook

@@ -74,16 +74,15 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
                                  ElementKind elementKind)
 {
     THtmlFrame* frame = m_form.Frame();
-    const RTreePair& trees = m_form.Trees();
     switch (row) {
     case CommandRow::Screen:
         screenCommand(command, elementKind, elementIndex);
         break;
     case CommandRow::Tree1:
-        TTreeViews::ChooseTree(trees, TTreeViews::tcFirst);
+        TTreeViews::ChooseTree(m_form.Trees(), TTreeViews::tcFirst);
         break;
     case CommandRow::Tree2:
-        TTreeViews::ChooseTree(trees, TTreeViews::tcSecond);
+        TTreeViews::ChooseTree(m_form.Trees(), TTreeViews::tcSecond);
         break;
     case CommandRow::OnTree:
     case CommandRow::OffTree:
@@ -145,7 +144,7 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
     case CommandRow::NextChapter:
     case CommandRow::PrevChapter:
         if (frame)
-            if (TTreeViews* tree = TTreeViews::ActiveTree(trees)) {
+            if (TTreeViews* tree = TTreeViews::ActiveTree(m_form.Trees())) {
                 if (row == CommandRow::NextChapter)
                     tree->GoNextChapter();
                 else

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
@@ -169,7 +170,8 @@ int TMainForm::FormCreate()
     m_messages.SetCaption(title);
 
     m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
-    m_options = TOptionValues::load(*m_store);
+    // The defaults of missing options are stored after the first frame: writing syncs to disk.
+    m_options = TOptionValues::read(*m_store, m_missingOptions);
     if (m_commandLine.disableEffect)
         m_options.disableEffect = true;
     connectBus();
@@ -186,7 +188,8 @@ int TMainForm::FormCreate()
     if (RScreen* screen = CurrentScreenRecords()) {
         // The window takes the size of that picture: without it there is nothing to show.
         QString whyNot;
-        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory, QImage(), &whyNot);
+        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory, QImage(), TSkinLoader::Pictures::AtRest,
+                                &whyNot);
         if (m_skin.background.isNull()) {
             std::fprintf(stderr, "discbook: cannot show the first screen: %s\n", qPrintable(whyNot));
             return 1;
@@ -195,7 +198,7 @@ int TMainForm::FormCreate()
     resize(m_skin.background.size());
     buildCurrentScreenWidgets();
     createComponents();
-    createFrameAndTrees();
+    createFrameAndPopups();
     m_media = new TMainMedia(*this);
     m_media->Create();
     createFindBoxes();
@@ -208,13 +211,36 @@ int TMainForm::FormCreate()
     if (m_ui.header.bgSoundDefault.isEmpty())
         m_options.bgSound = false;
 
+    // What the first screen does not show is made once it is on screen.
+    connect(this, &TMainForm::firstFramePainted, this, &TMainForm::prepareAfterFirstFrame, Qt::QueuedConnection);
     m_media->ShowFirstView([this] { showMainWindow(); }, !m_commandLine.noStartClip);
     return -1;
 }
 
+void TMainForm::prepareAfterFirstFrame()
+{
+    TOptionValues::StoreDefaults(*m_store, m_missingOptions);
+    m_missingOptions.clear();
+    applyBookIcon();
+    loadStatePictures();
+    if (m_frame) {
+        m_frame->LoadHeldPages();
+        m_frame->MakeViewers();
+    }
+    PathInput();
+    for (TTreeViews* tree : {Trees().first, Trees().second})
+        if (tree)
+            tree->BuildItemsInIdleTime();
+    // The media engine takes longest to start: in a turn of its own, so events queued
+    // meanwhile come first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_media)
+            m_media->PrepareAfterFirstFrame();
+    });
+}
+
 std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
 {
-    const TProcessPaths& paths = ProcessPaths();
     std::optional<TStructParser> description;
     try {
         description.emplace(TStructParser::fromFile(structPath));
@@ -225,15 +251,26 @@ std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
     description->parseHeader(m_ui.header);
     if (!m_ui.header.windowOutline.empty())
         setMask(outlineRegion());
-    if (!m_ui.header.icon.isEmpty()) {
-        const QImage icon = TSkinLoader::LoadPicture(paths.programDirectory + m_ui.header.icon);
-        if (!icon.isNull()) {
-            const QIcon windowIcon(QPixmap::fromImage(icon));
-            QApplication::setWindowIcon(windowIcon);
-            setWindowIcon(windowIcon);
-        }
-    }
     return description;
+}
+
+// The book's icon is no part of the first frame: it comes right after it, with its
+// transparency.
+void TMainForm::applyBookIcon()
+{
+    if (m_ui.header.icon.isEmpty())
+        return;
+    try {
+        const auto stream = OpenResourceStream(ProcessPaths().programDirectory + m_ui.header.icon);
+        QPixmap picture;
+        if (!picture.loadFromData(stream->bytes()))
+            return;
+        const QIcon windowIcon(picture);
+        QApplication::setWindowIcon(windowIcon);
+        setWindowIcon(windowIcon);
+    } catch (const std::exception&) {
+        // A missing icon leaves the default one.
+    }
 }
 
 QRegion TMainForm::outlineRegion() const
@@ -286,6 +323,80 @@ void TMainForm::attachElementWidgets(TScreenSkin& skin, const RScreen& screen)
     attach(skin.switchesGroup, screen.switchesGroup, [](const RSwthGrp&) { return 4; });
 }
 
+// A screen is loaded the first time it is shown: its pictures with their captions, the
+// background with the normal pictures composited in, the elements' input areas and fades.
+// Leaving it keeps all of that (the input areas hidden), so a later switch costs neither
+// decoding nor drawing; the states come back as a fresh load leaves them.
+void TMainForm::swapInScreenSkin(int previous, int index)
+{
+    if (previous == index) {
+        resetScreenSkin(m_skin);
+        return;
+    }
+    TScreenSkin next;
+    const auto kept = m_keptSkins.find(index);
+    const bool known = kept != m_keptSkins.end();
+    if (known) {
+        next = std::move(kept->second);
+        m_keptSkins.erase(kept);
+    } else {
+        // The new screen is built completely before it replaces the one shown.
+        TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
+                                m_skin.background);
+    }
+    resetScreenSkin(m_skin);
+    showScreenWidgets(m_skin, false);
+    if (previous >= 0)
+        m_keptSkins[previous] = std::move(m_skin);
+    else
+        releaseScreenWidgets(m_skin);
+    m_skin = std::move(next);
+    if (known) {
+        resetScreenSkin(m_skin);
+        showScreenWidgets(m_skin, true);
+    } else if (const RScreen* screen = CurrentScreenRecords()) {
+        attachElementWidgets(m_skin, *screen);
+    }
+    m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
+}
+
+void TMainForm::resetScreenSkin(TScreenSkin& skin)
+{
+    skin.background = skin.composed;
+    for (TButtonSkin& button : skin.buttons) {
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+    }
+    for (auto* list : {&skin.switchesOne, &skin.switchesGroup}) {
+        for (TSwitchSkin& sw : *list) {
+            sw.forcedDown = false;
+            if (sw.effect)
+                sw.effect->StopButtonFade();
+        }
+    }
+}
+
+void TMainForm::showScreenWidgets(TScreenSkin& skin, bool shown)
+{
+    auto apply = [shown](auto& list) {
+        for (auto& element : list)
+            if (element.control)
+                element.control->setVisible(shown);
+    };
+    apply(skin.buttons);
+    apply(skin.switchesOne);
+    apply(skin.switchesGroup);
+}
+
+void TMainForm::releaseKeptSkins()
+{
+    for (auto& kept : m_keptSkins)
+        releaseScreenWidgets(kept.second);
+    m_keptSkins.clear();
+}
+
 void TMainForm::releaseScreenWidgets(TScreenSkin& skin)
 {
     auto release = [](auto& list) {
@@ -315,10 +426,10 @@ void TMainForm::createComponents()
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
     }
-    if (!m_ui.pathInputs.empty()) {
-        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
-        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
-    }
+    // Path boxes on other screens than the first are made after the first frame.
+    for (const RPathInput& box : m_ui.pathInputs)
+        if (box.screenIndex == m_currentScreen)
+            PathInput();
     m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
     // Made now so the listings that readers which ended left behind go at start.
     Archives();
@@ -340,19 +451,35 @@ TUnRar& TMainForm::Archives()
     return *m_unrar;
 }
 
-void TMainForm::createFrameAndTrees()
+void TMainForm::createFrameAndPopups()
 {
     const QColor splitter =
         m_ui.splitters.empty() ? QColor(128, 141, 142) : TBookColor::toColor(m_ui.splitters[0].color);
     m_panel = new TPanelBkgrd(this, splitter);
     connect(m_panel, &TPanelBkgrd::splitterMoved, this, &TMainForm::onSplitterMoved);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame)
+        connect(m_frame.get(), &THtmlFrame::CurrentPageChanged, this, &TMainForm::prepareNextChapter);
     bool anyPopup = false;
     for (const RScreen& screen : m_ui.screens)
         anyPopup = anyPopup || !screen.popups.empty();
     if (anyPopup)
         m_popups = new TControlPopupWindow(TControlPopupWindow::PopupsOf(m_ui), m_currentScreen, this,
                                            TFrameWiring::popupHost(*this));
+}
+
+const RTreePair& TMainForm::Trees()
+{
+    if (!m_treesMade)
+        createTrees();
+    return m_trees;
+}
+
+// The trees are not part of the first screen: they are made after its first frame, or at
+// once when something asks for them earlier.
+void TMainForm::createTrees()
+{
+    m_treesMade = true;
     m_trees = TTreeViews::CreateTrees(m_ui.trees, m_panel, TFrameWiring::treeHost(*this));
     for (TTreeViews* tree : {m_trees.first, m_trees.second}) {
         if (!tree)
@@ -377,6 +504,15 @@ void TMainForm::createFrameAndTrees()
                 m_frame->UpdateFill();
         });
     }
+}
+
+// The chapter after the page shown is the page most likely opened next.
+void TMainForm::prepareNextChapter()
+{
+    TTreeViews* tree = TTreeViews::ActiveTree(Trees());
+    THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
+    if (tree && viewer)
+        viewer->prepareNextPage(tree->NextChapterPage());
 }
 
 void TMainForm::createFindBoxes()
@@ -442,13 +578,23 @@ void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& 
 
 void TMainForm::onSplitterMoved(int left)
 {
-    if (TTreeViews* tree = TTreeViews::ActiveTree(m_trees)) {
+    if (TTreeViews* tree = TTreeViews::ActiveTree(Trees())) {
         if (tree->isVisible()) {
             tree->resize(left, tree->height());
             if (m_frame)
                 m_frame->UpdateFill();
         }
     }
+}
+
+TPathInputBox* TMainForm::PathInput()
+{
+    if (!m_pathInput && !m_ui.pathInputs.empty() && m_store) {
+        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
+        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
+        m_pathInput->ShowPathBoxes(m_currentScreen);
+    }
+    return m_pathInput;
 }
 
 void TMainForm::tellComponentsScreenChanged()
@@ -512,25 +658,20 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         if (caller.effect)
             caller.effect->StopButtonFade();
     }
+    const int previous = m_currentScreen;
     m_currentScreen = index;
+    Trees();  // made before the page pane takes what they leave of the panel
     if (m_media)
         m_media->ScreenSwitching(index);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-
-    // The new screen is built completely before it replaces the one shown.
-    TScreenSkin next;
-    TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
-                            m_skin.background);
-    releaseScreenWidgets(m_skin);
-    m_skin = std::move(next);
-    buildCurrentScreenWidgets();
+    swapInScreenSkin(previous, index);
     tellComponentsScreenChanged();
     updateAnimationForScreen();
     if (m_popups)
         m_popups->RebuildPopups(index);
     if (m_frame)
         m_frame->ActivateScreen();
-    for (TTreeViews* tree : {m_trees.first, m_trees.second})
+    for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
             tree->ApplyScreen();
     ReplaySwitches(true);
@@ -685,6 +826,9 @@ bool TMainForm::isCommandSuppressed(const QByteArray& command) const
 
 bool TMainForm::treeGuardActive() const
 {
+    // Trees not made yet are hidden ones; a first tree exists when two elements declare trees.
+    if (!m_treesMade)
+        return m_ui.trees.size() == 2;
     return m_trees.first && !m_trees.first->isVisible() && (!m_trees.second || !m_trees.second->isVisible());
 }
 
@@ -711,8 +855,17 @@ void TMainForm::freezePlayingModelView()
 
 // --- input ------------------------------------------------------------------------------
 
+// The first screen's hover and press pictures come after its first frame; the pointer
+// may be quicker.
+void TMainForm::loadStatePictures()
+{
+    if (const RScreen* screen = CurrentScreenRecords())
+        TSkinLoader::LoadStatePictures(*screen, m_skin, ProcessPaths().programDirectory);
+}
+
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
+    loadStatePictures();
     if (m_drag.Follow(*this))
         return;
     m_pointer.FormMouseMove(point);
@@ -720,6 +873,7 @@ void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
+    loadStatePictures();
     // Any button arms a button, turns a switch and drags the window.
     m_pressedButton = button;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
@@ -727,6 +881,7 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::Keyboard
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
+    loadStatePictures();
     if (m_drag.End(button))
         return;
     m_pointer.FormMouseUp(point);
@@ -902,6 +1057,7 @@ void TMainForm::ResetForStandardWindow(const RHTML& pane)
     m_ui.screens.resize(1);
     m_ui.htmlPanes.push_back(pane);
     m_currentScreen = 0;
+    releaseKeptSkins();
     m_skin = TScreenSkin();
     m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
@@ -1097,10 +1253,12 @@ void TMainForm::FormDestroy()
     delete m_panel;
     m_panel = nullptr;
     m_trees = RTreePair();
+    m_treesMade = true;
     m_fonts->withdrawAll();
     if (m_pathInput)
         m_pathInput->SaveTexts();
     releaseScreenWidgets(m_skin);
+    releaseKeptSkins();
     if (!m_standardWindow && m_store)
         TSwitchStates::save(m_ui, *m_store);
     InstallShellServices(ShellServiceHooks{});

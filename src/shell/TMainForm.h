@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -100,7 +101,8 @@ public:
     // The components of the skin; null when the book declares none of them.
     TTextMsg* TextMessages() { return m_texts.get(); }
     TStatusLine* StatusLine() { return m_statusLine; }
-    TPathInputBox* PathInput() { return m_pathInput; }
+    // Made on first use: the boxes of screens not shown yet are no start-up work.
+    TPathInputBox* PathInput();
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
@@ -114,7 +116,10 @@ public:
     // Opens a popup list at an element's corner (bottom-right or bottom-left), in screen
     // coordinates.
     void ShowPopupAtButton(int type, int buttonIndex, bool rightCorner);
-    const RTreePair& Trees() const { return m_trees; }
+    // The contents trees, made on first use (see createTrees).
+    const RTreePair& Trees();
+    // Until the first frame is painted, the skinned window's pages wait (see THtmlFrame).
+    bool HoldsPageLoads() const { return m_skinned && !m_firstFrameReported; }
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
@@ -204,13 +209,22 @@ private:
     std::optional<TStructParser> readHeader(const QByteArray& structPath);
     void buildCurrentScreenWidgets();
     void releaseScreenWidgets(TScreenSkin& skin);
+    void swapInScreenSkin(int previous, int index);
+    static void resetScreenSkin(TScreenSkin& skin);
+    static void showScreenWidgets(TScreenSkin& skin, bool shown);
+    void releaseKeptSkins();
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
-    void createFrameAndTrees();
+    void createFrameAndPopups();
+    void createTrees();
     void createSkinnedDialog();
     void createFindBoxes();
     void onSearchFinished();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
+    void prepareNextChapter();
+    void prepareAfterFirstFrame();
+    void applyBookIcon();
+    void loadStatePictures();
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
     void createAnimation();
@@ -229,8 +243,11 @@ private:
     QElapsedTimer m_startClock;
     RInterface m_ui;
     TScreenSkin m_skin;
+    // The skins of the screens shown before, by screen index (see swapInScreenSkin).
+    std::map<int, TScreenSkin> m_keptSkins;
     TSkinPointer m_pointer;
     TOptionValues m_options;
+    QList<QPair<QByteArray, bool>> m_missingOptions;  // stored after the first frame
     std::unique_ptr<TSettingsStore> m_store;
     std::unique_ptr<TInstanceLock> m_instanceLock;
     std::unique_ptr<TBookFonts> m_fonts;
@@ -250,6 +267,7 @@ private:
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
+    bool m_treesMade = false;
     TStandardWindow* m_standard = nullptr;
     TCoolDialog* m_dialog = nullptr;
     std::unique_ptr<TFindTxtHtml> m_find;

@@ -80,7 +80,7 @@ public:
         const QString path = QDir(bookFolder).filePath(QString::fromLatin1(name));
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(TCodePage::fromUnicode(content));
     }
 };
