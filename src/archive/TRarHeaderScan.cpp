@@ -194,9 +194,11 @@ void scanRar4(TSource& source, TRarHeaderScan::RScan& scan)
             scan.moreVolumes = flags & kRar4EndMoreVolumes;
             return;
         } else if (flags & kRar4LongBlock) {
-            if (size < 11)
+            // The data size follows the base header; a file cut before it ends the walk.
+            const QByteArray block = size < 11 ? QByteArray() : source.read(position, 11);
+            if (block.size() < 11)
                 return;
-            added = le32(source.read(position, 11), 7);
+            added = le32(block, 7);
         }
         position += size + added;
     }

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "ConfigReaders.h"
 #include "ResourceStreams.h"
 #include "TCodePage.h"
@@ -24,6 +26,10 @@ public:
         const int at = KeyPos(m_lower, key);
         return at ? ReadIntAt(m_line, at) : 0;
     }
+    // Positions and font sizes are clamped where they are read, so no arithmetic on them
+    // can overflow.
+    qint32 coordinate(const QByteArray& key) const { return ClampCoordinate(number(key)); }
+    qint32 fontSize(const QByteArray& key) const { return std::clamp(number(key), -kMaxFontSize, kMaxFontSize); }
     QByteArray text(const QByteArray& key) const
     {
         const int at = KeyPos(m_lower, key);
@@ -82,10 +88,10 @@ void readShape(const QList<QByteArray>& lines, RAbout& about, const QString& lab
 RText textOf(const TAboutLine& line)
 {
     RText text;
-    text.left = line.number("vx");
-    text.top = line.number("vy");
+    text.left = line.coordinate("vx");
+    text.top = line.coordinate("vy");
     text.fontName = line.text("font");
-    text.fontSize = line.number("size");
+    text.fontSize = line.fontSize("size");
     text.style = TCodePage::lowerCase(line.text("style"));
     text.color = line.color("color");
     text.value = line.text("value");
@@ -97,8 +103,8 @@ RAboutButton buttonOf(const TAboutLine& line)
 {
     RAboutButton entry;
     RBtn& b = entry.button;
-    b.left = b.right = line.number("vx");
-    b.top = b.bottom = line.number("vy");
+    b.left = b.right = line.coordinate("vx");
+    b.top = b.bottom = line.coordinate("vy");
     b.picUp = line.text("fn1");
     b.picMove = line.text("fn2");
     b.hint = line.text("hint");

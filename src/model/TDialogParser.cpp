@@ -1,5 +1,6 @@
 #include "TDialogParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -37,6 +38,12 @@ struct KeySpec {
 
 template <class R, auto F>
 void number(R& r, const RKeyHit& h) { r.*F = h.number(); }
+// Positions and font sizes are clamped where they are read, so no arithmetic on them can
+// overflow.
+template <class R, auto F>
+void coordinate(R& r, const RKeyHit& h) { r.*F = ClampCoordinate(h.number()); }
+template <class R, auto F>
+void fontSize(R& r, const RKeyHit& h) { r.*F = std::clamp(h.number(), -kMaxFontSize, kMaxFontSize); }
 template <class R, auto F>
 void text(R& r, const RKeyHit& h) { r.*F = h.text(); }
 template <class R, auto F>
@@ -69,19 +76,19 @@ void storedExactly(RSwthGrp& r, const RKeyHit& h) { r.stored = h.text() == "on";
 void ignored(RText&, const RKeyHit&) {}
 
 const KeySpec<RText> kTextKeys[] = {
-    {"vx", number<RText, &RText::left>},
-    {"vy", number<RText, &RText::top>},
-    {"vw", number<RText, &RText::right>},
+    {"vx", coordinate<RText, &RText::left>},
+    {"vy", coordinate<RText, &RText::top>},
+    {"vw", coordinate<RText, &RText::right>},
     {"font", text<RText, &RText::fontName>},
-    {"size", number<RText, &RText::fontSize>},
+    {"size", fontSize<RText, &RText::fontSize>},
     {"style", lowered<RText, &RText::style>},
     {"color", colour<RText, &RText::color>},
     {"value", ignored},
 };
 
 const KeySpec<RDialogButton> kButtonKeys[] = {
-    {"vx", number<RDialogButton, &RDialogButton::left>},
-    {"vy", number<RDialogButton, &RDialogButton::top>},
+    {"vx", coordinate<RDialogButton, &RDialogButton::left>},
+    {"vy", coordinate<RDialogButton, &RDialogButton::top>},
     {"align", lowered<RDialogButton, &RDialogButton::align>},
     {"fn1", text<RDialogButton, &RDialogButton::picUp>},
     {"fn2", text<RDialogButton, &RDialogButton::picMove>},
@@ -92,8 +99,8 @@ const KeySpec<RDialogButton> kButtonKeys[] = {
 };
 
 const KeySpec<RSwthOne> kSwitchOneKeys[] = {
-    {"vx", number<RSwthOne, &RSwthOne::left>},
-    {"vy", number<RSwthOne, &RSwthOne::top>},
+    {"vx", coordinate<RSwthOne, &RSwthOne::left>},
+    {"vy", coordinate<RSwthOne, &RSwthOne::top>},
     {"fn1", text<RSwthOne, &RSwthOne::picUp>},
     {"fn2", text<RSwthOne, &RSwthOne::picMoveUp>},
     {"fn3", text<RSwthOne, &RSwthOne::picMoveDown>},
@@ -107,8 +114,8 @@ const KeySpec<RSwthOne> kSwitchOneKeys[] = {
 };
 
 const KeySpec<RSwthGrp> kSwitchGroupKeys[] = {
-    {"vx", number<RSwthGrp, &RSwthGrp::left>},
-    {"vy", number<RSwthGrp, &RSwthGrp::top>},
+    {"vx", coordinate<RSwthGrp, &RSwthGrp::left>},
+    {"vy", coordinate<RSwthGrp, &RSwthGrp::top>},
     {"fn1", text<RSwthGrp, &RSwthGrp::picUp>},
     {"fn2", text<RSwthGrp, &RSwthGrp::picMoveUp>},
     {"fn3", text<RSwthGrp, &RSwthGrp::picMoveDown>},
@@ -125,12 +132,12 @@ const KeySpec<RSwthGrp> kSwitchGroupKeys[] = {
 const KeySpec<RSwthGrp> kSwitchGroupCaptionKeys[] = {
     {"textcaptionup", text<RSwthGrp, &RSwthGrp::captionUp>},
     {"textcaptiondn", text<RSwthGrp, &RSwthGrp::captionDown>},
-    {"texttx", number<RSwthGrp, &RSwthGrp::textLeft>},
-    {"textty", number<RSwthGrp, &RSwthGrp::textTop>},
-    {"textbx", number<RSwthGrp, &RSwthGrp::textRight>},
-    {"textby", number<RSwthGrp, &RSwthGrp::textBottom>},
+    {"texttx", coordinate<RSwthGrp, &RSwthGrp::textLeft>},
+    {"textty", coordinate<RSwthGrp, &RSwthGrp::textTop>},
+    {"textbx", coordinate<RSwthGrp, &RSwthGrp::textRight>},
+    {"textby", coordinate<RSwthGrp, &RSwthGrp::textBottom>},
     {"textfontname", text<RSwthGrp, &RSwthGrp::fontName>},
-    {"textfontsize", number<RSwthGrp, &RSwthGrp::fontSize>},
+    {"textfontsize", fontSize<RSwthGrp, &RSwthGrp::fontSize>},
     {"textfontstyleup", style<RSwthGrp, &RSwthGrp::styleUp>},
     {"textfontstylemvup", style<RSwthGrp, &RSwthGrp::styleMoveUp>},
     {"textfontstylemvdn", style<RSwthGrp, &RSwthGrp::styleMoveDown>},
@@ -270,13 +277,15 @@ RDialogSet TDialogParser::parse(QList<RDialogItem>* trace) const
                                   QStringLiteral("dialog number %1 is not in 1..%2; the element is left out")
                                       .arg(number)
                                       .arg(kMaxDialogs)});
+        // A dropped element belongs to no dialog (its number may be INT_MIN).
+        const int index = kept ? number - 1 : -1;
         RDialogSet dropped;
-        RDialog& dialog = dialogAt(kept ? set : dropped, kept ? number - 1 : 0);
+        RDialog& dialog = dialogAt(kept ? set : dropped, kept ? index : 0);
         TElementWalk walk(m_lines, m_lowered, first, end, m_fileLabel);
         RDialogItem item;
         item.kind = RDialogItem::Kind(kinds[e]);
         item.line = first;
-        item.dialogIndex = kept ? number - 1 : -1;
+        item.dialogIndex = index;
         switch (kinds[e]) {
         case ewPicture:
             // "_picture" is followed directly by "=" and the file.
@@ -284,7 +293,7 @@ RDialogSet TDialogParser::parse(QList<RDialogItem>* trace) const
             break;
         case ewText: {
             RText text;
-            text.screenIndex = number - 1;
+            text.screenIndex = index;
             walk.readKeys(text, kTextKeys, kind);
             dialog.text = text;
             dialog.hasText = true;
@@ -292,7 +301,7 @@ RDialogSet TDialogParser::parse(QList<RDialogItem>* trace) const
         }
         case ewButton: {
             RDialogButton button;
-            button.screenIndex = number - 1;
+            button.screenIndex = index;
             walk.readKeys(button, kButtonKeys, kind);
             item.listIndex = int(dialog.buttons.size());
             dialog.buttons.push_back(button);
@@ -300,7 +309,7 @@ RDialogSet TDialogParser::parse(QList<RDialogItem>* trace) const
         }
         case ewSwitchOne: {
             RSwthOne sw;
-            sw.screenIndex = number - 1;
+            sw.screenIndex = index;
             walk.readKeys(sw, kSwitchOneKeys, kind);
             item.listIndex = int(dialog.switchesOne.size());
             dialog.switchesOne.push_back(sw);
@@ -308,7 +317,7 @@ RDialogSet TDialogParser::parse(QList<RDialogItem>* trace) const
         }
         case ewSwitchGroup: {
             RSwthGrp sw;
-            sw.screenIndex = number - 1;
+            sw.screenIndex = index;
             walk.readKeys(sw, kSwitchGroupKeys, kind);
             walk.readAnywhere(sw, kSwitchGroupCaptionKeys);
             item.listIndex = int(dialog.switchesGroup.size());

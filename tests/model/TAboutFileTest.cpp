@@ -104,5 +104,20 @@ TEST_F(TAboutFileTest, LinkTargetsAndCaptions)
     }
 }
 
+TEST_F(TAboutFileTest, PositionsAndFontSizesAreClampedAsTheyAreRead)
+{
+    const RAbout about = parse({
+        "button vx=2147483647;vy=-2147483648;fn1=pics\\ok.bmp",
+        "text vx=-2147483648;vy=0;font=Arial;size=2147483647;value=x",
+    });
+    ASSERT_EQ(about.buttons.size(), 1u);
+    const RBtn& button = about.buttons[0].button;
+    EXPECT_EQ(QList<qint32>({button.left, button.top, button.right, button.bottom}),
+              QList<qint32>({kMaxCoordinate, -kMaxCoordinate, kMaxCoordinate, -kMaxCoordinate}));
+    ASSERT_EQ(about.texts.size(), 1u);
+    EXPECT_EQ(about.texts[0].left, -kMaxCoordinate);
+    EXPECT_EQ(about.texts[0].fontSize, kMaxFontSize);
+}
+
 }  // namespace
 }  // namespace discbook

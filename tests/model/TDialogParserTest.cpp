@@ -133,15 +133,46 @@ TEST_F(DialogParser, DialogNumbersOutOfRangeAreDroppedAndReported)
         "_picture=dlg.bmp",
         "_button0 vx=1;vy=1;align=;fn1=a;fn2=b;fn3=c;go=yes;hint=;wav=",
         "_button101 vx=1;vy=1;align=;fn1=a;fn2=b;fn3=c;go=yes;hint=;wav=",
+        "_button-2147483648 vx=1;vy=1;align=;fn1=a;fn2=b;fn3=c;go=yes;hint=;wav=",
         "_button1 vx=7;vy=1;align=;fn1=a;fn2=b;fn3=c;go=yes;hint=;wav=",
     }));
     ASSERT_EQ(parsed.set.dialogs.size(), 1u) << "\"_picture=dlg.bmp\" has no number: dropped too";
     ASSERT_EQ(parsed.set.dialogs[0].buttons.size(), 1u);
     EXPECT_EQ(parsed.set.dialogs[0].buttons[0].left, 7);
-    ASSERT_EQ(parsed.problems.size(), 3);
+    ASSERT_EQ(parsed.problems.size(), 4);
     EXPECT_EQ(parsed.problems[0].line, 1);
     EXPECT_EQ(parsed.problems[1].line, 2);
     EXPECT_EQ(parsed.problems[2].line, 3);
+    EXPECT_EQ(parsed.problems[3].line, 4);
+}
+
+TEST_F(DialogParser, PositionsAndFontSizesAreClampedAsTheyAreRead)
+{
+    const RParsed parsed = parse(FileOf({
+        "_text1 vx=2147483647;vy=-2147483648;vw=99999999999;font=Arial;size=2147483647",
+        "_button1 vx=-2147483648;vy=2147483647;fn1=a.bmp;fn2=a.bmp;fn3=a.bmp;go=ok;hint=h;wav=no",
+        "_switchone1 vx=2147483647;vy=-2147483648;fn1=a;fn2=a;fn3=a;fn4=a;state=on;store=on",
+        "goup=x;godown=y;hint=h;wav=no",
+        "_switchgrp1 vx=-2147483648;vy=2147483647;fn1=a;fn2=a;fn3=a;fn4=a;state=on;store=on",
+        "texttx=-2147483648;textty=2147483647;textbx=2147483647;textby=-2147483648;textfontsize=-2147483648",
+        "group=1;go=x;hint=h;wav=no",
+    }));
+    ASSERT_EQ(parsed.set.dialogs.size(), 1u);
+    const RDialog& dialog = parsed.set.dialogs[0];
+    EXPECT_EQ(dialog.text.left, kMaxCoordinate);
+    EXPECT_EQ(dialog.text.top, -kMaxCoordinate);
+    EXPECT_EQ(dialog.text.fontSize, kMaxFontSize);
+    ASSERT_EQ(dialog.buttons.size(), 1u);
+    EXPECT_EQ(dialog.buttons[0].left, -kMaxCoordinate);
+    EXPECT_EQ(dialog.buttons[0].top, kMaxCoordinate);
+    ASSERT_EQ(dialog.switchesOne.size(), 1u);
+    EXPECT_EQ(dialog.switchesOne[0].left, kMaxCoordinate);
+    ASSERT_EQ(dialog.switchesGroup.size(), 1u);
+    const RSwthGrp& group = dialog.switchesGroup[0];
+    EXPECT_EQ(group.top, kMaxCoordinate);
+    EXPECT_EQ(QList<qint32>({group.textLeft, group.textTop, group.textRight, group.textBottom}),
+              QList<qint32>({-kMaxCoordinate, kMaxCoordinate, kMaxCoordinate, -kMaxCoordinate}));
+    EXPECT_EQ(group.fontSize, -kMaxFontSize);
 }
 
 }  // namespace

@@ -177,6 +177,19 @@ const RHostileCase kCases[] = {
          b.write(QStringLiteral("pages/leaf.htm"), "<p>A small page.</p>");
      },
      nullptr},
+    {"Dialog.txt is a pipe", [](const THostileBook& b) { b.pipe(QStringLiteral("Dialog.txt")); }, nullptr},
+    {"dialog numbers, positions and font sizes of INT_MAX and INT_MIN",
+     [](const THostileBook& b) {
+         b.write(QStringLiteral("Dialog.txt"),
+                 "_picture1=b_up.bmp\r\n"
+                 "_text-2147483648 vx=1;vy=1;vw=1;font=DejaVu Sans;size=1\r\n"
+                 "_text1 vx=2147483647;vy=-2147483648;vw=2147483647;font=DejaVu Sans;size=-2147483648;style=bold\r\n"
+                 "_button2147483647 vx=1;vy=1;align=left;fn1=b_up.bmp;fn2=b_mv.bmp;fn3=b_dn.bmp;go=yes;hint=h;wav=no\r\n"
+                 "_button1 vx=-2147483648;vy=2147483647;align=left;fn1=b_up.bmp;fn2=b_mv.bmp;fn3=b_dn.bmp;go=yes\r\n"
+                 "_switchgrp1 vx=2147483647;vy=-2147483648;fn1=s_up.bmp;fn2=s_mu.bmp;fn3=s_md.bmp;fn4=s_dn.bmp\r\n"
+                 "texttx=-2147483648;textty=2147483647;textbx=2147483647;textby=-2147483648;textfontsize=2147483647\r\n");
+     },
+     nullptr},
     {"the tree file is a device",
      [](const THostileBook& b) {
          QFile description(b.file(QStringLiteral("Struct.txt")));
