@@ -200,6 +200,9 @@ void scanRar4(TSource& source, TRarHeaderScan::RScan& scan)
                 return;
             added = le32(block, 7);
         }
+        // A block whose data would end past the file leaves no header after it.
+        if (added > source.size() - position - size)
+            return;
         position += size + added;
     }
 }

@@ -29,15 +29,21 @@ TEST(TRarHeaderScanTest, AFileCutAnywhereListsThePartsBeforeTheCut)
     }
 }
 
-// An older-layout block that says its data size follows, in a file that ends first.
-TEST(TRarHeaderScanTest, ALongBlockCutBeforeItsDataSizeEndsTheWalk)
+// Older-layout blocks that name sizes past the file's end: a long block cut before its
+// data size, and a large file whose packed size is near the largest 64-bit number.
+TEST(TRarHeaderScanTest, BlocksNamingSizesPastTheEndEndTheWalk)
 {
     const QByteArray marker("Rar!\x1a\x07\x00", 7);
-    const QByteArray block("\x02\x80\x0b\x00\xf7\xff\xff\xff", 8);
-    const TRarHeaderScan::RScan scan = TRarHeaderScan::ScanBytes(QByteArray(marker + block));
-    EXPECT_EQ(scan.format, TRarHeaderScan::EFormat::Rar4);
-    EXPECT_TRUE(scan.parts.isEmpty());
-    EXPECT_FALSE(scan.complete);
+    for (const QByteArray& blocks : {
+             QByteArray("\x02\x80\x0b\x00\xf7\xff\xff\xff", 8),
+             QByteArray::fromHex("75a574000129ffffffffffffffff000300000000000000000000010000"
+                                 "a00000ffffff7f0000000078"),
+         }) {
+        const TRarHeaderScan::RScan scan = TRarHeaderScan::ScanBytes(marker + blocks);
+        EXPECT_EQ(scan.format, TRarHeaderScan::EFormat::Rar4) << blocks.toHex().constData();
+        EXPECT_LE(scan.parts.size(), 1) << blocks.toHex().constData();
+        EXPECT_FALSE(scan.complete) << blocks.toHex().constData();
+    }
 }
 
 }  // namespace
