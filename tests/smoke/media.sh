@@ -27,6 +27,18 @@ expect_moving() {
   local colours; colours=$(region_colours "$2" "$3")
   [ "$colours" -gt 40 ] || { echo "smoke: $4 shows only $colours colours"; return 1; }
 }
+# expect_playing NAME GEOMETRY WHAT: shots NAME1.png and NAME2.png show the rectangle moving.
+# A loaded machine may hold frames back a while, so the second shot is taken again (every
+# 0.4 s, ten times at most) until it differs.
+expect_playing() {
+  smoke_shot "${1}1.png"
+  for _ in $(seq 10); do
+    sleep 0.4
+    smoke_shot "${1}2.png"
+    [ "$(region_hash "${1}1.png" "$2")" = "$(region_hash "${1}2.png" "$2")" ] || break
+  done
+  expect_moving "${1}1.png" "${1}2.png" "$2" "$3"
+}
 # window_of_width WIDTH: the visible window of the reader that is WIDTH pixels wide.
 window_of_width() {
   local w
@@ -41,10 +53,7 @@ window_of_width() {
 smoke_start_reader "$work/reader.log" "$reader" --book "$book"
 [ "$WIDTH" = 340 ] && [ "$HEIGHT" = 260 ] || { echo "smoke: the first window is ${WIDTH}x${HEIGHT}, not the start clip"; cat "$work/reader.log"; exit 1; }
 picture="320x240+$((X + 10))+$((Y + 10))"
-smoke_shot "$work/clip1.png"
-sleep 0.4
-smoke_shot "$work/clip2.png"
-expect_moving "$work/clip1.png" "$work/clip2.png" "$picture" "the start clip"
+expect_playing "$work/clip" "$picture" "the start clip"
 
 # It gives way to the main window.
 main=""
@@ -64,9 +73,6 @@ smoke_click $((584 + 18)) $((64 + 18))
 sleep 1
 smoke_click $((40 + 80)) $((448 + 16))
 sleep 1
-smoke_shot "$work/lesson1.png"
-sleep 0.5
-smoke_shot "$work/lesson2.png"
-expect_moving "$work/lesson1.png" "$work/lesson2.png" "340x255+$((X + 40))+$((Y + 140))" "the lesson clip"
+expect_playing "$work/lesson" "340x255+$((X + 40))+$((Y + 140))" "the lesson clip"
 echo "smoke: media ok"
 INNER
