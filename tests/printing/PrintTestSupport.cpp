@@ -59,7 +59,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void writePicture(const QString& path, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(40, 90, 160));
+    image.fill(PrintTestBook::pictureColour());
     if (!image.save(path))
         throw std::runtime_error("cannot write " + path.toStdString());
 }

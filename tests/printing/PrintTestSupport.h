@@ -63,6 +63,8 @@ public:
 
     // The colour of the long page's table rows.
     static QColor rowColour() { return QColor(255, 200, 120); }
+    // The colour the pictures are filled with.
+    static QColor pictureColour() { return QColor(40, 90, 160); }
 
 private:
     QTemporaryDir m_dir;

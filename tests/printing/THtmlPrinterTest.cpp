@@ -1,5 +1,8 @@
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "EPrintError.h"
@@ -124,7 +127,7 @@ TEST_F(HtmlPrinter, ThePrintScaleChangesHowManyPagesTheDocumentTakes)
 
 TEST_F(HtmlPrinter, ProgressCountsThePagesAndAnAbortKeepsThePreviousPages)
 {
-    auto recorder = pdfRecorder(QStringLiteral("unused.pdf"));
+    auto recorder = pdfRecorder(QStringLiteral("kept.pdf"));
     QList<int> reported;
     printer.SetProgress([&](int page, bool&) { reported.append(page); });
     const int pages = printer.PrintPreview(*recorder, 1.0);
@@ -139,6 +142,48 @@ TEST_F(HtmlPrinter, ProgressCountsThePagesAndAnAbortKeepsThePreviousPages)
     printer.SetProgress([](int, bool& abort) { abort = true; });
     EXPECT_EQ(printer.PrintPreview(*recorder, 0.5), -1);
     EXPECT_EQ(recorder->PageCount(), pages);
+
+    // The kept pages, none of them recorded yet, are still those of the first layout.
+    printer.SetProgress(nullptr);
+    ASSERT_TRUE(printer.Print(*recorder, 1, pages, 1.0));
+    auto reference = pdfRecorder(QStringLiteral("reference.pdf"));
+    ASSERT_EQ(THtmlPrinter(viewer).PrintPreview(*reference, 1.0), pages);
+    ASSERT_TRUE(THtmlPrinter(viewer).Print(*reference, 1, pages, 1.0));
+    EXPECT_EQ(pdfPageTexts(out.filePath(QStringLiteral("kept.pdf"))),
+              pdfPageTexts(out.filePath(QStringLiteral("reference.pdf"))));
+}
+
+TEST_F(HtmlPrinter, PagesComeFromTheDocumentAsItWasWhenLaidOut)
+{
+    auto recorder = pdfRecorder(QStringLiteral("before.pdf"));
+    const int pages = printer.PrintPreview(*recorder, 1.0);
+    const QImage firstPage = renderPage(*recorder, 0);
+    // The page changes after its layout (a link shown in another colour, say).
+    QTextCursor(viewer.activeDocument()).insertText(QStringLiteral("Вставка "));
+
+    // The pages not recorded yet still belong with those already shown.
+    ASSERT_TRUE(printer.Print(*recorder, 1, pages, 1.0));
+    const QStringList texts = pdfPageTexts(out.filePath(QStringLiteral("before.pdf")));
+    ASSERT_EQ(texts.size(), pages);
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("Вставка")));
+    EXPECT_EQ(renderPage(*recorder, 0), firstPage);
+
+    // Laid out again, they show the page as it is now.
+    auto again = pdfRecorder(QStringLiteral("after.pdf"));
+    ASSERT_GE(printer.PrintPreview(*again, 1.0), pages);
+    ASSERT_TRUE(printer.Print(*again, 1, 1, 1.0));
+    EXPECT_TRUE(pdfPageTexts(out.filePath(QStringLiteral("after.pdf"))).value(0).contains(QStringLiteral("Вставка")));
+}
+
+TEST_F(HtmlPrinter, PicturesPrintAsTheViewerShowsThem)
+{
+    viewer.loadFromFile(PrintTestBook::path("wide.png"));
+    // The printed copy takes the picture the viewer has, without reading its file again.
+    ASSERT_TRUE(QFile::remove(book.nativePath("wide.png")));
+    auto recorder = pdfRecorder(QStringLiteral("unused.pdf"));
+    ASSERT_GE(printer.PrintPreview(*recorder, 0.5), 1);
+    EXPECT_TRUE(hasColour(renderPage(*recorder, 0), PrintTestBook::pictureColour()));
 }
 
 TEST_F(HtmlPrinter, PrintingForAnotherPrinterRecordsThePagesForItFirst)
