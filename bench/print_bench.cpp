@@ -1,9 +1,9 @@
 // Printing speed: a 300-page document laid out through the progress window until the
 // preview can show its first sheet (a page is recorded when it is first shown or printed),
 // and, for comparison, with every page recorded as well; a sheet of the preview repainted
-// at 100 % and 200 %; the 300 pages recorded and written to a PDF file; the whole preview
-// path (laying out, recording and printing) against Qt's own QTextDocument::print of the
-// same document to a PDF file in the same run.
+// at 100 % and 200 %; the 300 pages written to a PDF file (drawn from the kept layout); the
+// whole preview path (laying out, showing the first sheet and printing) against Qt's own
+// QTextDocument::print of the same document to a PDF file in the same run.
 //
 // Goals: formatting and recording under 1 s (3 s on two cores), a sheet repaint under 16 ms,
 // the PDF under 3 s, and the preview path within 1.5 times QTextDocument::print. Every run
@@ -61,19 +61,29 @@ QString document(int sections, int tableEvery)
     return html + QStringLiteral("</body></html>");
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The time of one run of a job, in milliseconds; setup runs before it, untimed.
+double timeMs(const std::function<void()>& setup, const std::function<void()>& job)
+{
+    setup();
+    QElapsedTimer clock;
+    clock.start();
+    job();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 // The median of kRuns timings of a job, in milliseconds; setup runs before each, untimed.
 double medianMs(const std::function<void()>& setup, const std::function<void()>& job)
 {
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        setup();
-        QElapsedTimer clock;
-        clock.start();
-        job();
-        times.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < kRuns; ++i)
+        times.push_back(timeMs(setup, job));
+    return median(times);
 }
 
 void report(const char* what, double ms, double goalMs)
@@ -167,24 +177,32 @@ void measure(const char* name, int tableEvery, const QTemporaryDir& out)
     sheet.reset();
 
     const double print = medianMs(formatted, [&] { preview.printer->Print(*preview.recorder, 1, pages, 1.0); });
-    report("record the pages and write them to a PDF file", print, 3000);
+    report("write the 300 pages to a PDF file", print, 3000);
 
     // The peer: the same document printed by Qt's own paginated printing, which copies and
-    // lays it out for the printer itself.
-    const double peer = medianMs([] {}, [&] {
-        QPrinter target(QPrinter::HighResolution);
-        target.setOutputFormat(QPrinter::PdfFormat);
-        target.setResolution(300);
-        target.setOutputFileName(out.filePath(QStringLiteral("peer.pdf")));
-        viewer.activeDocument()->print(&target);
-    });
-    const double path = medianMs(renew, [&] {
-        preview.Format();
-        preview.printer->Print(*preview.recorder, 1, pages, 1.0);
-    });
-    std::printf("  %-62s %8.1f ms\n", "peer: QTextDocument::print to a PDF file", peer);
+    // lays it out for the printer itself. Peer and path take turns, so that both see the
+    // same load on the machine; the ratio is the median of the runs' ratios.
+    std::vector<double> peers, paths, ratios;
+    for (int i = 0; i < kRuns; ++i) {
+        const double peer = timeMs([] {}, [&] {
+            QPrinter target(QPrinter::HighResolution);
+            target.setOutputFormat(QPrinter::PdfFormat);
+            target.setResolution(300);
+            target.setOutputFileName(out.filePath(QStringLiteral("peer.pdf")));
+            viewer.activeDocument()->print(&target);
+        });
+        const double path = timeMs(renew, [&] {
+            preview.Format();
+            preview.RecordPages(0, 0);
+            preview.printer->Print(*preview.recorder, 1, pages, 1.0);
+        });
+        peers.push_back(peer);
+        paths.push_back(path);
+        ratios.push_back(path / peer);
+    }
+    std::printf("  %-62s %8.1f ms\n", "peer: QTextDocument::print to a PDF file", median(peers));
     std::printf("  %-62s %8.1f ms   ratio to the peer %.2f (goal <= 1.50)\n\n",
-                "preview path: lay out, record and print to a PDF file", path, path / peer);
+                "preview path: lay out, show the first sheet, print to a PDF", median(paths), median(ratios));
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ int THtmlPrinter::PrintPreview(TPageRecorder& recorder, double scale)
     if (recorder.PrintPageNumbers())
         header = m_viewer.printHeader();
     const int count = document->PageCount();
-    recorder.SetPages(count, document->Geometry(), [document, header](int index) {
-        return document->RecordPage(index, header);
+    recorder.SetPages(count, document->Geometry(), [document, header](QPainter& painter, int index) {
+        document->DrawPage(painter, index, header);
     });
     return count;
 }
@@ -119,7 +119,7 @@ bool THtmlPrinter::Print(TPageRecorder& recorder, int first, int last, double sc
     for (int page = first; page <= last; ++page) {
         if (page > first && !device.newPage())
             throw EPrintError("the printer cannot start a new page");
-        recorder.PaintPage(painter, page - 1, scaleX, scaleY);
+        recorder.DrawPage(painter, page - 1, scaleX, scaleY);
         if (!Report(page)) {
             device.abort();
             return false;

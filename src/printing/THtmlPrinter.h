@@ -12,10 +12,10 @@ class THtmlViewer;
 class TPageRecorder;
 
 // The viewer's print operations: lays its active document out into the printer's pages
-// at a print scale and hands them to the recorder (PrintPreview), and prints recorded
-// pages (Print). A page is recorded from the layout the first time it is shown or
-// printed. Between pages pending window messages run and the progress callback may abort
-// the job.
+// at a print scale and hands them to the recorder (PrintPreview), and prints them (Print).
+// The preview records a page as a picture from the layout the first time it shows it; the
+// printer gets the same drawing straight from that layout. Between pages pending window
+// messages run and the progress callback may abort the job.
 class THtmlPrinter {
 public:
     // Called before the first page with 0 and after each page with its number; setting
@@ -43,10 +43,10 @@ public:
     // page and the scale is above 0.05, and hands the pages at the scale reached to the
     // recorder; returns that scale (a picture page that would spill onto a second sheet).
     float ShrinkToOnePage(TPageRecorder& recorder, float scale);
-    // Prints the recorded pages first..last (counted from 1, clamped to the pages there
-    // are) on the recorder's printer. When that printer's geometry is no longer the one
-    // the pages were recorded for, they are recorded for it again first. False when
-    // aborted. Throws EPrintError when nothing could be printed.
+    // Prints the recorder's pages first..last (counted from 1, clamped to the pages there
+    // are) on its printer. When that printer's geometry is no longer the one the pages
+    // were laid out for, they are laid out for it again first. False when aborted. Throws
+    // EPrintError when nothing could be printed.
     bool Print(TPageRecorder& recorder, int first, int last, double scale);
 
 private:

@@ -64,11 +64,28 @@ void TPageRecorder::PaintPage(QPainter& painter, int index, double scaleX, doubl
     painter.restore();
 }
 
+void TPageRecorder::DrawPage(QPainter& painter, int index, double scaleX, double scaleY) const
+{
+    if (index < 0 || index >= PageCount())
+        return;
+    painter.save();
+    painter.scale(scaleX, scaleY);
+    m_source(painter, index);
+    painter.restore();
+}
+
 const QPicture& TPageRecorder::Page(int index) const
 {
     std::optional<QPicture>& page = m_pages.at(size_t(index));
-    if (!page)
-        page = m_source(index);
+    if (!page) {
+        QPicture picture;
+        QPainter painter(&picture);
+        // A picture's units are pixels of 1/96 inch.
+        painter.scale(96.0 / m_recordedFor.dpiX, 96.0 / m_recordedFor.dpiY);
+        m_source(painter, index);
+        painter.end();
+        page = std::move(picture);
+    }
     return *page;
 }
 

@@ -48,8 +48,8 @@ public:
     bool PrintPageNumbers() const { return m_pageNumbers; }
     void SetPrintPageNumbers(bool on) { m_pageNumbers = on; }
 
-    // Records a page as a picture in device pixels of the printable area.
-    using PageSource = std::function<QPicture(int index)>;
+    // Draws page index with the painter in device pixels of the printable area.
+    using PageSource = std::function<void(QPainter& painter, int index)>;
 
     int PageCount() const { return int(m_pages.size()); }
     // Page index from 0, recorded in device pixels of RecordedGeometry's printable area
@@ -57,11 +57,15 @@ public:
     const QPicture& Page(int index) const;
     // The geometry the pages were recorded for.
     const RPrinterGeometry& RecordedGeometry() const { return m_recordedFor; }
-    // Draws page index with the corner of its printable area at the painter's origin,
-    // one device pixel of the recording taking scaleX × scaleY painter units.
+    // Draws page index from its picture with the corner of its printable area at the
+    // painter's origin, one device pixel of the recording taking scaleX × scaleY painter
+    // units (the preview's sheets).
     void PaintPage(QPainter& painter, int index, double scaleX, double scaleY) const;
-    // Replaces every page at once: count pages for the geometry, each recorded by source
-    // when it is first needed, so that the preview and the printer play the same picture.
+    // Draws page index as PaintPage does, straight from the source its picture is recorded
+    // from: the same drawing, without keeping or playing a picture (the printer).
+    void DrawPage(QPainter& painter, int index, double scaleX, double scaleY) const;
+    // Replaces every page at once: count pages for the geometry, each drawn by source,
+    // and recorded as a picture when it is first needed.
     void SetPages(int count, const RPrinterGeometry& recordedFor, PageSource source);
 
     TPrinterPort& Printer() { return *m_printer; }

@@ -79,7 +79,8 @@ void stripBackgrounds(QTextDocument& document)
 
 }  // namespace
 
-TPrintDocument::TPrintDocument(THtmlTextView& view, const RPrinterGeometry& geometry, double scale, bool backgrounds)
+TPrintDocument::TPrintDocument(const THtmlTextView& view, const RPrinterGeometry& geometry, double scale,
+                               bool backgrounds)
     : m_source(view.document()),
       m_copy(view.document()->clone(this)),
       m_palette(view.palette()),
@@ -142,7 +143,7 @@ int TPrintDocument::PageCount() const
     return m_copy->pageCount();
 }
 
-QPicture TPrintDocument::RecordPage(int index, const PageHeader& header) const
+void TPrintDocument::DrawPage(QPainter& painter, int index, const PageHeader& header) const
 {
     const QSizeF page = m_copy->pageSize();
     const QRect printable(0, 0, m_geometry.printableWidth, m_geometry.printableHeight);
@@ -150,11 +151,8 @@ QPicture TPrintDocument::RecordPage(int index, const PageHeader& header) const
     context.palette = m_palette;
     context.clip = QRectF(0, index * page.height(), page.width(), page.height());
 
-    QPicture picture;
-    QPainter painter(&picture);
-    // From here on, device pixels of the printer.
-    painter.scale(double(kLayoutPpi) / m_geometry.dpiX, double(kLayoutPpi) / m_geometry.dpiY);
-    painter.setClipRect(printable);
+    painter.save();
+    painter.setClipRect(printable, Qt::IntersectClip);
     painter.save();
     painter.translate(m_origin);
     painter.scale(double(m_area.scaledDpiX) / kLayoutPpi, double(m_area.scaledDpiY) / kLayoutPpi);
@@ -164,8 +162,7 @@ QPicture TPrintDocument::RecordPage(int index, const PageHeader& header) const
     painter.restore();
     if (header)
         header(painter, index + 1, printable);
-    painter.end();
-    return picture;
+    painter.restore();
 }
 
 bool TPrintDocument::Matches(const THtmlTextView& view, const RPrinterGeometry& geometry, double scale,

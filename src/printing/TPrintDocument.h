@@ -1,7 +1,6 @@
 #pragma once
 #include <QObject>
 #include <QPalette>
-#include <QPicture>
 #include <QPoint>
 #include <QPointer>
 #include <QVariant>
@@ -10,6 +9,7 @@
 #include "RPrinterGeometry.h"
 #include "TPrintableArea.h"
 
+class QPainter;
 class QRect;
 class QTextDocument;
 class QUrl;
@@ -34,7 +34,7 @@ public:
     // Copies the view's document, without its background colours and pictures unless
     // backgrounds is set, for the printer's geometry at the print scale. Throws EPrintError
     // when the page leaves no room between its margins.
-    TPrintDocument(THtmlTextView& view, const RPrinterGeometry& geometry, double scale, bool backgrounds);
+    TPrintDocument(const THtmlTextView& view, const RPrinterGeometry& geometry, double scale, bool backgrounds);
     ~TPrintDocument() override;
     TPrintDocument(const TPrintDocument&) = delete;
     TPrintDocument& operator=(const TPrintDocument&) = delete;
@@ -46,9 +46,9 @@ public:
     bool LayOut(const PageLaidOut& pageLaidOut);
     // The number of pages, laying the copy out first when needed.
     int PageCount() const;
-    // Page index (from 0) as a picture in device pixels of the printable area: the
-    // document's part of the page, then the header when one is given.
-    QPicture RecordPage(int index, const PageHeader& header) const;
+    // Draws page index (from 0) with the painter in device pixels of the printable area:
+    // the document's part of the page, then the header when one is given.
+    void DrawPage(QPainter& painter, int index, const PageHeader& header) const;
 
     // Whether this is an up-to-date copy of the view's document made for this printer
     // geometry, print scale, background setting and palette.
