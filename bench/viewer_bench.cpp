@@ -114,6 +114,8 @@ std::unique_ptr<THtmlViewer> shownViewer(TPictureCache* cache)
 {
     auto viewer = std::make_unique<THtmlViewer>();
     viewer->setPictureCache(cache);
+    // Every open parses and lays out: no page is kept laid out (see page_bench for those).
+    viewer->setKeptPagesLimits(0, 0);
     viewer->resize(800, 600);
     viewer->show();
     QApplication::processEvents();

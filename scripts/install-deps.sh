@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
+  # bench/container-cat.sh sets discbook-tool cat beside unzip -p of the same files
+  zip unzip
   poppler-utils  # pdfinfo/pdftotext: the printing tests read back the PDFs they print
   fontconfig  # fc-cache: installed fonts are seen by other programs at once
 )

@@ -7,10 +7,10 @@
 #include "ResourceStreams.h"
 #include "TCodePage.h"
 #include "TDiagnostics.h"
-#include "TDosPathSpace.h"
-#include "TPackedContainer.h"
 #include "TProcessPaths.h"
+#include "TDialogLint.h"
 #include "TStructLint.h"
+#include "search/TIndexLint.h"
 #include "TStructParser.h"
 #include "ToolCommand.h"
 
@@ -37,7 +37,14 @@ const char kLintHelp[] =
     "each: mandatory keys that are missing, malformed vertex lists, screen numbers out of\n"
     "range, header keywords inside other lines (the reader starts a header item there),\n"
     "pictures that exist neither in interface.dat nor on disk, and screens without a\n"
-    "background. Exit status 1 when there is any problem, 0 when the description is clean.\n";
+    "background. Then those of Dialog.txt (missing keys, dialog numbers out of range,\n"
+    "pictures that exist nowhere, a second picture or text line for one dialog), of the word\n"
+    "index (keywords.idx and index.idx of different lengths, keys repeated under the case\n"
+    "fold, keys with outer or double blanks that no find box reaches, page entries that are\n"
+    "not numbers or no line of files.idx, files.idx lines without \"#:#\") and of\n"
+    "tezaurus.idx (lines without \"~\", empty targets, targets that exist nowhere, keys\n"
+    "shadowed by an earlier key they contain), each as \"FILE:LINE: message\". Exit status 1\n"
+    "when there is any problem, 0 when the book is clean.\n";
 
 // Ordered, indented JSON; book text goes out as UTF-8.
 class TJsonWriter {
@@ -479,14 +486,18 @@ int RunLintCommand(const QStringList& args)
     if (!bookFolderArgument(args, "lint", kLintHelp, folder))
         return 0;
     const TStructParser parser = openDescription(folder);
-    const QList<RDiagnostic> problems = TStructLint::check(parser, ProcessPaths().programDirectory);
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    QList<RDiagnostic> problems = TStructLint::check(parser, programDirectory);
+    problems += TDialogLint::check(programDirectory);
+    problems += TIndexLint::CheckWordIndex(programDirectory);
+    problems += TIndexLint::CheckThesaurus(programDirectory);
     QByteArray out;
     for (const RDiagnostic& problem : problems)
         out += TDiagnostics::format(problem).toUtf8() + '\n';
     WriteStandardOutput(out);
     if (problems.isEmpty())
         return 0;
-    throw EToolError(QStringLiteral("lint: %1 problem(s) in %2").arg(problems.size()).arg(parser.fileLabel()));
+    throw EToolError(QStringLiteral("lint: %1 problem(s)").arg(problems.size()));
 }
 
 }  // namespace discbook

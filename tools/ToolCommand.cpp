@@ -11,7 +11,8 @@
 
 namespace discbook {
 
-RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
+RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions,
+                           int errorStatus)
 {
     RToolArgs result;
     bool optionsEnded = false;
@@ -36,14 +37,16 @@ RToolArgs RToolArgs::parse(const QStringList& args, const QStringList& valueOpti
         const int equals = arg.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? arg : arg.left(equals);
         if (!valueOptions.contains(name))
-            throw EToolError(QStringLiteral("unknown option: %1").arg(name));
-        if (equals >= 0) {
-            result.values.insert(name, arg.mid(equals + 1));
-        } else if (i + 1 < args.size()) {
-            result.values.insert(name, args[++i]);
-        } else {
-            throw EToolError(QStringLiteral("option %1 needs a value").arg(name));
-        }
+            throw EToolError(QStringLiteral("unknown option: %1").arg(name), errorStatus);
+        QString value;
+        if (equals >= 0)
+            value = arg.mid(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            throw EToolError(QStringLiteral("option %1 needs a value").arg(name), errorStatus);
+        result.values.insert(name, value);
+        result.allValues[name] << value;
     }
     return result;
 }
@@ -59,21 +62,6 @@ void RToolArgs::expectCount(int count, const char* command) const
     }
 }
 
-void OpenBookFolder(const QString& folder)
-{
-    if (!QFileInfo(folder).isDir())
-        throw EToolError(QStringLiteral("not a folder: %1").arg(folder));
-    const TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
-    SetProcessPaths(paths);
-    const QString container = TDosPathSpace::toNative(paths.programDirectory + "interface.dat");
-    try {
-        OpenContainer(container);
-    } catch (const EContainerError& error) {
-        throw EToolError(QStringLiteral("cannot open %1: %2").arg(container, QString::fromUtf8(error.what())));
-    }
-    SetContainerBase(paths.baseDirectory);
-}
-
 QByteArray BookTextFromArgument(const QString& text)
 {
     const QByteArray bytes = TCodePage::fromUnicode(text);
@@ -81,6 +69,24 @@ QByteArray BookTextFromArgument(const QString& text)
     if (TCodePage::toUnicode(bytes) != text)
         throw EToolError(QStringLiteral("not representable in Windows-1251: %1").arg(text));
     return bytes;
+}
+
+void OpenBookFolder(const QString& folder, int errorStatus)
+{
+    if (!QFileInfo(folder).isDir())
+        throw EToolError(QStringLiteral("not a folder: %1").arg(folder), errorStatus);
+    TProcessPaths paths = TProcessPaths::forBook(QFileInfo(folder).absoluteFilePath());
+    SetProcessPaths(paths);
+    const QString container = TDosPathSpace::toNative(paths.programDirectory + "interface.dat");
+    try {
+        OpenContainer(container);
+    } catch (const EContainerError& error) {
+        throw EToolError(QStringLiteral("cannot open %1: %2").arg(container, QString::fromUtf8(error.what())),
+                         errorStatus);
+    }
+    SetContainerBase(paths.baseDirectory);
+    paths.bookTitle = TProcessPaths::readBookTitle(paths.programDirectory + "Title.txt");
+    SetProcessPaths(paths);
 }
 
 void WriteStandardOutput(const QByteArray& bytes)

@@ -5,6 +5,9 @@
 #ifdef DISCBOOK_TOOL_PRINT
 #include <QApplication>
 #endif
+#ifdef DISCBOOK_TOOL_INDEX
+#include <QGuiApplication>
+#endif
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +23,17 @@
 #include "PrintCommand.h"
 #endif
 #include "ResolveCommand.h"
+#include "SearchCommands.h"
 #include "StructCommands.h"
 #include "ToolCommand.h"
 #include "TreeCommand.h"
+#ifdef DISCBOOK_TOOL_INDEX
+#include "IndexCommand.h"
+#endif
+#ifdef DISCBOOK_TOOL_COMPANION
+#include <QDir>
+#include <QProcess>
+#endif
 
 #ifndef DISCBOOK_VERSION
 #define DISCBOOK_VERSION "0.1.0"
@@ -30,6 +41,30 @@
 
 namespace discbook {
 namespace {
+
+#ifdef DISCBOOK_TOOL_COMPANION
+// The commands that lay pages out need the window system's libraries, which take longer to
+// load than a lookup takes: they run in the companion program beside this one, so every
+// other command starts with Qt Core alone. Its output and exit status are this command's.
+int runInCompanion(const char* command, const QStringList& args)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(DISCBOOK_TOOL_COMPANION));
+    const int status = QProcess::execute(program, QStringList{QString::fromLatin1(command)} + args);
+    if (status < 0)
+        throw EToolError(QStringLiteral("%1: cannot run %2").arg(QString::fromLatin1(command), program));
+    return status;
+}
+
+int RunPrintCommand(const QStringList& args)
+{
+    return runInCompanion("print", args);
+}
+
+int RunIndexCommand(const QStringList& args)
+{
+    return runInCompanion("index", args);
+}
+#endif
 
 const RToolCommand kCommands[] = {
     {"pack", "SRC_DIR OUT.dat", "pack a folder tree into a container",
@@ -70,6 +105,15 @@ const RToolCommand kCommands[] = {
      "in file order, indented by two spaces per depth: \"caption -> link\" (\"-> link\"\n"
      "when the caption is empty).\n",
      &RunTreeCommand, false},
+    {"find", "BOOK_DIR TEXT [--case]", "look a word up in the book's word index", "", &RunFindCommand, true},
+    {"thesaurus", "BOOK_DIR [QUERY]", "the thesaurus page tezaurus.idx gives for a query", "", &RunThesaurusCommand,
+     true},
+    {"pages", "BOOK_DIR [--index [--box N] [--all]]", "the pages the reader's text search walks", "",
+     &RunPagesCommand, true},
+#if defined(DISCBOOK_TOOL_INDEX) || defined(DISCBOOK_TOOL_COMPANION)
+    {"index", "BOOK_DIR [--out DIR] [--exclude TEXT]... [--min-length N]", "build the word index of a book's pages",
+     "", &RunIndexCommand, true},
+#endif
     {"rar-list", "ARCHIVE", "list a RAR archive as the reader's archive listing shows it",
      "One entry a line in UTF-8, in archive order: the name as a DOS path, \"folder\" or\n"
      "\"file\", the size and the date as the listing pages write them, separated by tabs.\n"
@@ -88,7 +132,7 @@ const RToolCommand kCommands[] = {
      "status 1; the entries before a failure stay written.\n",
      &RunRarExtractCommand, false},
     {"media", "BOOK_DIR", "list the media a book names and whether they play here", "", &RunMediaCommand, true},
-#ifdef DISCBOOK_TOOL_PRINT
+#if defined(DISCBOOK_TOOL_PRINT) || defined(DISCBOOK_TOOL_COMPANION)
     {"print", "BOOK_DIR PAGE OUT.pdf [--scale PERCENT] [--landscape] [--no-numbers] [--no-background] [--pages FIRST-LAST]",
      "print a page of the book into a PDF file as the reader prints it",
      "PAGE (UTF-8) is taken as a description file would name it, e.g. pages\\log.htm. The page\n"
@@ -126,7 +170,8 @@ QString overallHelp()
     }
     text += QStringLiteral(
         "\nArguments and output are UTF-8; book text is Windows-1251 inside the files.\n"
-        "Exit status: 0 on success, 1 with one line on standard error otherwise.\n");
+        "Exit status: 0 on success, 1 with one line on standard error otherwise; find,\n"
+        "thesaurus, pages and index: 0 found, 1 nothing found, 2 on an error.\n");
     return text;
 }
 
@@ -198,19 +243,33 @@ int dispatch(QStringList args)
     return command->run(args);
 }
 
-// Printing lays text out and draws pictures: it needs the window system's application,
-// on the off-screen platform, since the tool shows no window.
+bool isCommand(int argc, char** argv, const char* name)
+{
+    return argc > 1 && qstrcmp(argv[1], name) == 0;
+}
+
+// Printing and indexing lay text out as the reader does: they need the window system's
+// application, on the off-screen platform, since the tool shows no window. Every other
+// command starts with Qt Core alone, so a lookup starts fast.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 {
-#ifdef DISCBOOK_TOOL_PRINT
-    if (argc > 1 && qstrcmp(argv[1], "print") == 0) {
+    const bool print = isCommand(argc, argv, "print");
+    const bool index = isCommand(argc, argv, "index");
+    if (print || index) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+#ifdef DISCBOOK_TOOL_PRINT
+    if (print) {
         // Standard error carries the command's one line; Qt's own notes only when debugging.
         if (!TDiagnostics::debugEnabled())
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         return std::make_unique<QApplication>(argc, argv);
     }
+#endif
+#ifdef DISCBOOK_TOOL_INDEX
+    if (index)
+        return std::make_unique<QGuiApplication>(argc, argv);
 #endif
     return std::make_unique<QCoreApplication>(argc, argv);
 }
@@ -218,7 +277,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
 }  // namespace
 }  // namespace discbook
 
-int main(int argc, char** argv)
+namespace {
+
+int runTool(int& argc, char** argv)
 {
     const std::unique_ptr<QCoreApplication> app = discbook::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discbook-tool"));
@@ -227,10 +288,20 @@ int main(int argc, char** argv)
     args.removeFirst();
     try {
         return discbook::dispatch(args);
+    } catch (const discbook::EToolError& error) {
+        discbook::printError(QString::fromUtf8(error.what()));
+        return error.status();
     } catch (const std::exception& error) {
         discbook::printError(QString::fromUtf8(error.what()));
     } catch (...) {
         discbook::printError(QStringLiteral("unexpected failure"));
     }
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return runTool(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "ArtSound.h"
 #include "MediaArt.h"
 #include "PageArt.h"
+#include "SearchArt.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -57,7 +58,7 @@ const QRect kSlideArea(QPoint(380, 134), kSlideSize);
 const QRect kClipWindow(40, 140, 340, 255);
 const QRect kLessonPane(400, 140, 320, 370);
 
-enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabButton, IconToggle };
+enum class ELook { RoundButton, MenuButton, ToolButton, IconButton, CheckSwitch, RadioSwitch, TabButton, IconToggle, SearchField };
 
 // Button pictures: up, hover, down. Switch pictures: up, hover while up, hover while down, down.
 const QStringList kButtonStates = {QStringLiteral("up"), QStringLiteral("hv"), QStringLiteral("dn")};
@@ -93,7 +94,8 @@ const std::vector<RArtElement>& Elements()
         {1, ELook::CheckSwitch, "case", QRect(372, 412, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope1", QRect(372, 444, 340, 28), EGlyph::None, EGlyph::None},
         {1, ELook::RadioSwitch, "scope2", QRect(372, 476, 340, 28), EGlyph::None, EGlyph::None},
-        // Screen 1, the header row of icon buttons: the About box.
+        // Screen 1, the header row of icon buttons: the thesaurus and the About box.
+        {1, ELook::RoundButton, "tez", QRect(400, 64, 36, 36), EGlyph::Book, EGlyph::None},
         {1, ELook::RoundButton, "about", QRect(446, 64, 36, 36), EGlyph::Info, EGlyph::None},
         // Screen 1, media: music, options and lessons in the header, the slide steps under the
         // slides, the 2D/3D pair beside them (outside the model view's rectangle).
@@ -104,6 +106,10 @@ const std::vector<RArtElement>& Elements()
         {1, ELook::IconButton, "slnext", QRect(650, 336, 32, 30), EGlyph::Right, EGlyph::None},
         {1, ELook::IconToggle, "view2d", QRect(690, 140, 30, 30), EGlyph::None, EGlyph::None},
         {1, ELook::IconToggle, "view3d", QRect(690, 176, 30, 30), EGlyph::None, EGlyph::None},
+        // The search: a field in the search panel that opens the search dialog, and the search
+        // on the manual screen beside its tabs.
+        {1, ELook::SearchField, "sbox", QRect(540, 386, 180, 24), EGlyph::Letters, EGlyph::None},
+        {2, ELook::IconButton, "search", QRect(664, 54, 36, 34), EGlyph::Letters, EGlyph::None},
         // Screen 2: chapter tabs above the page area, history and chapter steps below it with
         // the folder box, page tools in the strip at its right.
         {2, ELook::TabButton, "tab1", QRect(33, 54, 120, 34), EGlyph::None, EGlyph::None},
@@ -577,6 +583,9 @@ QImage DrawElement(const QImage& background, const RArtElement& e, const QString
     case ELook::IconToggle:
         DrawIconToggle(p, r, e, state);
         break;
+    case ELook::SearchField:
+        DrawSearchField(p, r, state);
+        break;
     }
     return image;
 }
@@ -986,10 +995,18 @@ int Run(const QString& structPath, const ROutput& screen1, const ROutput& screen
     addBytes(QStringLiteral("bye.wav"),
              SynthesizeSound(420, {{0, 880, 90, 0.30}, {0, 1760, 40, 0.08}, {140, 660, 110, 0.32}, {140, 1320, 50, 0.08}}, 0.0));
 
+    // The dialogs and the thesaurus window: their pictures lie below RUN as Dialog.txt and
+    // Tesaurus.txt name them.
+    const QString runFolder = QFileInfo(structPath).absolutePath();
+    const std::vector<RSearchPicture> searchPictures = DrawSearchPictures();
+    for (const RSearchPicture& picture : searchPictures)
+        files.push_back({picture.bookName, runFolder + QLatin1Char('/') + QString(picture.bookName).replace(QLatin1Char('\\'), QLatin1Char('/')),
+                         picture.image, QByteArray()});
+
     QSet<QString> written;
     for (const RPending& f : files)
         written.insert(f.bookName.toLower());
-    if (!CheckDescription(structPath, positions, written))
+    if (!CheckDescription(structPath, positions, written) || !CheckSearchDescriptions(runFolder, searchPictures))
         return 1;
     if (!CheckAbout(QFileInfo(structPath).absoluteDir().filePath(QStringLiteral("About.txt")), written))
         return 1;

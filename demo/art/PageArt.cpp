@@ -836,6 +836,48 @@ QImage CheckMark()
     return image;
 }
 
+// The tiles behind the page about old pages: paper with faint fibres for the page, squared
+// paper for a table and small dots for one of its cells.
+QImage PaperTile()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor(0xFB, 0xF7, 0xEE));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xF1, 0xE9, 0xD8), 1));
+    // Fibres from fixed numbers, each drawn again one tile away so that the edges meet.
+    const int fibres[][4] = {{5, 9, 21, 13}, {30, 4, 44, 1}, {50, 20, 62, 29}, {12, 38, 26, 35},
+                             {38, 44, 55, 50}, {3, 56, 15, 61}, {41, 27, 47, 38}, {22, 22, 31, 27}};
+    for (const auto& f : fibres)
+        for (int dx : {-64, 0, 64})
+            for (int dy : {-64, 0, 64})
+                p.drawLine(QPointF(f[0] + dx, f[1] + dy), QPointF(f[2] + dx, f[3] + dy));
+    return image;
+}
+
+QImage GridTile()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(0xFF, 0xFF, 0xFF));
+    QPainter p(&image);
+    p.setPen(QColor(0xD8, 0xE6, 0xEF));
+    p.drawLine(0, 0, 15, 0);
+    p.drawLine(0, 0, 0, 15);
+    return image;
+}
+
+QImage DotsTile()
+{
+    QImage image(12, 12, QImage::Format_RGB32);
+    image.fill(QColor(0xFF, 0xF4, 0xE4));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xEC, 0xCB, 0x9E));
+    p.drawEllipse(QPointF(6, 6), 1.6, 1.6);
+    return image;
+}
+
 }  // namespace
 
 std::vector<RPageFile> DrawPageFiles()
@@ -856,6 +898,9 @@ std::vector<RPageFile> DrawPageFiles()
     image("img/tools.png", ToolSet());
     image("img/frame_geometry.jpg", FrameGeometry());
     image("checklist.files/check.png", CheckMark());
+    image("img/paper.png", PaperTile());
+    image("img/grid.png", GridTile());
+    image("img/dots.png", DotsTile());
     // a bicycle bell: two strikes of a bright, slightly inharmonic metal tone
     files.push_back({QStringLiteral("files/bell.wav"), QImage(),
                      SynthesizeSound(900, {{0, 2350, 260, 0.30}, {0, 5480, 120, 0.12}, {0, 8210, 60, 0.05}, {170, 2350, 300, 0.30},

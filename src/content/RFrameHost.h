@@ -32,6 +32,11 @@ struct RFrameHost {
     // rectangle): the parent's whole client area.
     std::function<QRect(QWidget* parent)> fillArea;
 
+    // While it answers true (the window has not painted its first frame yet), the pages
+    // the frame would load are loaded only by LoadHeldPages: a heavy page must not keep the
+    // window from showing. Unset: pages load at once.
+    std::function<bool()> holdPageLoads;
+
     // ---- commands and skin
     // DispatchCommand(command, command, 0, 0, 1): a "run:" link.
     std::function<void(const QByteArray& command)> dispatchCommand;

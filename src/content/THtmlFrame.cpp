@@ -145,8 +145,8 @@ THtmlFrame::THtmlFrame(const std::vector<RHTML>& panes, RFrameHost host, TSettin
     m_trails.resize(m_viewerScreens.size());
     m_archiveView.assign(m_viewerScreens.size(), false);
     m_fills.assign(m_viewerScreens.size(), false);
-    for (size_t i = 0; i < m_viewerScreens.size(); ++i)
-        m_viewers.push_back(MakeViewer(int(i)));
+    // Each viewer is made when its screen first needs it (see Viewer).
+    m_viewers.resize(m_viewerScreens.size());
     m_hint = new TPictureHint(this);
     m_previousScreen = -1;
     ActivateScreen();
@@ -222,7 +222,12 @@ int THtmlFrame::ViewerIndexOfScreen(int screenIndex) const
 
 THtmlViewer* THtmlFrame::Viewer(int index) const
 {
-    return index >= 0 && index < ViewerCount() ? m_viewers[size_t(index)].data() : nullptr;
+    if (index < 0 || index >= ViewerCount())
+        return nullptr;
+    QPointer<THtmlViewer>& viewer = m_viewers[size_t(index)];
+    if (!viewer)
+        viewer = const_cast<THtmlFrame*>(this)->MakeViewer(index);
+    return viewer.data();
 }
 
 THtmlViewer* THtmlFrame::ViewerOfScreen(int screenIndex) const
@@ -260,7 +265,11 @@ void THtmlFrame::ActivateScreen()
                 viewer->setVerticalPosition(0);
             } else {
                 const QByteArray& start = m_panes[size_t(pane)].startPage;
-                if (!start.isEmpty() && ResourceExists(TBookUrl::withoutAnchor(start)))
+                const bool held = HoldLoad([this, screen] {
+                    if (CurrentScreen() == screen)
+                        ActivateScreen();
+                });
+                if (!held && !start.isEmpty() && ResourceExists(TBookUrl::withoutAnchor(start)))
                     viewer->loadFromFile(start);
             }
             PlaceOnPane(viewer, pane, screen);
@@ -290,12 +299,15 @@ void THtmlFrame::PlaceOnPane(THtmlViewer* viewer, int pane, int screenIndex)
         viewer->setParent(parent);
     if (panel)
         rect.translate(-panel->pos());
-    viewer->setGeometry(rect);
     const int index = ViewerIndexOfScreen(screenIndex);
     if (panel && index >= 0)
         m_fills[size_t(index)] = true;
-    if (index >= 0 && m_fills[size_t(index)])
+    // A filling viewer goes straight to its fill area: a size taken on the way would lay
+    // its page out once more for nothing.
+    if (index >= 0 && m_fills[size_t(index)] && viewer->parentWidget())
         ApplyFill(viewer);
+    else
+        viewer->setGeometry(rect);
 }
 
 void THtmlFrame::ShowPageIn(THtmlViewer* viewer, const QByteArray& page)
@@ -309,8 +321,33 @@ void THtmlFrame::ShowPageIn(THtmlViewer* viewer, const QByteArray& page)
     viewer->loadFromFile(page);
 }
 
+// Notes a load to run after the first frame while the host holds page loads.
+bool THtmlFrame::HoldLoad(std::function<void()> load)
+{
+    if (!m_host.holdPageLoads || !m_host.holdPageLoads())
+        return false;
+    m_heldLoads.push_back(std::move(load));
+    return true;
+}
+
+void THtmlFrame::MakeViewers()
+{
+    for (int i = 0; i < ViewerCount(); ++i)
+        Viewer(i);
+}
+
+void THtmlFrame::LoadHeldPages()
+{
+    std::vector<std::function<void()>> loads;
+    loads.swap(m_heldLoads);
+    for (const auto& load : loads)
+        load();
+}
+
 void THtmlFrame::ShowInPane(int number, const QByteArray& page)
 {
+    if (HoldLoad([this, number, page] { ShowInPane(number, page); }))
+        return;
     int pane = -1;
     for (int i = 0; i < PaneCount() && pane < 0; ++i)
         if (m_panes[size_t(i)].number == number)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
     static std::unique_ptr<THtmlFrame> Create(const std::vector<RHTML>& panes, RFrameHost host,
                                               TSettingsStore store, QObject* parent = nullptr);
     // One viewer per distinct screen of the panes (order of first appearance), with the
-    // display settings read from store; then ActivateScreen.
+    // display settings read from store, each made when first needed; then ActivateScreen.
     THtmlFrame(const std::vector<RHTML>& panes, RFrameHost host, TSettingsStore store, QObject* parent = nullptr);
     // Writes the current viewer's display settings to the store and frees the viewers.
     ~THtmlFrame() override;
@@ -65,6 +66,10 @@ public:
     void SelectTopic(const QByteArray& page);
     // The current screen's viewer, or nullptr.
     THtmlViewer* CurrentViewer() const;
+    // Loads, in order, the pages held back while the host held page loads.
+    void LoadHeldPages();
+    // Makes the viewers of the screens not shown yet (each is made on first need anyway).
+    void MakeViewers();
 
     // ---- navigation
     // "back" / "forward": one step, then the switches of the current screen whose commands
@@ -171,6 +176,7 @@ signals:
 
 private:
     THtmlViewer* MakeViewer(int index);
+    bool HoldLoad(std::function<void()> load);
     int ViewerIndexOfScreen(int screenIndex) const;
     int CurrentScreen() const;
     QWidget* MainWindow() const;
@@ -200,7 +206,7 @@ private:
     TSettingsStore m_store;
     RPageDisplay m_display;
     std::vector<RHTML> m_panes;
-    std::vector<QPointer<THtmlViewer>> m_viewers;
+    mutable std::vector<QPointer<THtmlViewer>> m_viewers;  // made on first use
     std::vector<int> m_viewerScreens;
     std::vector<TTopicTrails> m_trails;
     std::vector<bool> m_archiveView;
@@ -220,6 +226,7 @@ private:
     bool m_imagePage = false;
     int m_printWidth = 0;
     int m_printHeight = 0;
+    std::vector<std::function<void()>> m_heldLoads;
 };
 
 }  // namespace discbook

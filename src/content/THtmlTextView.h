@@ -1,5 +1,8 @@
 #pragma once
 #include <QByteArray>
+#include <QCursor>
+#include <QHash>
+#include <QRectF>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -61,14 +64,32 @@ public:
     // The hover colour is applied to this link at the next colouring.
     int hoveredLink() const { return m_hoveredLink; }
 
-    // The picture at a point of the viewport.
+    // Puts a page kept laid out back into the state a fresh load leaves: no selection, the
+    // caret (where finding starts) at the top, scrolled to the top left, no link or map area
+    // under the pointer, every list showing the choice the page wrote.
+    void resetForRevisit();
+    // Gives a view that is not shown its geometry as if it were: the view and its viewport
+    // take their sizes now, and the page is laid out again only where the width it was laid
+    // out at differs from the viewport's. Showing the view later then lays out nothing.
+    void settleHiddenGeometry(const QRect& geometry);
+    // About how many bytes the laid-out page and its pictures take.
+    qint64 memoryEstimate() const;
+
+    // The picture at a point of the viewport; over an image map area, the area's
+    // alternative text and number.
     RPictureInfo pictureAt(const QPoint& viewportPoint) const;
+    // The image map area at a point of the viewport (its number in *index), or null.
+    const RMapArea* mapAreaAt(const QPoint& viewportPoint, int* index = nullptr) const;
     // Size of the picture read last, as the print preview fits picture pages by it.
     QSize lastPictureSize() const { return m_lastPictureSize; }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -85,6 +106,9 @@ private:
     void adopt(RPrePassResult& page);
     void indexDocument();
     QSize makeControl(const RFormControl& control);
+    QRectF mappedPictureRect(int picture, const QPointF& documentPoint) const;
+    int areaLinkAt(const QPoint& viewportPoint) const;
+    void hoverArea(int link, const QPoint& viewportPoint);
     QVariant picture(const QByteArray& dosPath);
     QVariant styleSheet(const QByteArray& dosPath);
     static QVariant placeholder();
@@ -99,9 +123,17 @@ private:
     QList<QPointer<QWidget>> m_pendingWidgets;
     QList<int> m_controlPositions;
     QList<RLinkFragment> m_linkFragments;
+    QList<RImageMap> m_maps;
+    QList<int> m_pictureMaps;       // mapped picture -> index in m_maps, or -1
+    QList<int> m_picturePositions;  // mapped picture -> its position in the document
+    mutable QHash<int, QRectF> m_floatingPictures;  // mapped picture -> where it floats
+    int m_hoveredAreaLink = -1;
+    int m_pressedAreaLink = -1;
+    QCursor m_cursorOutsideArea;
     QColor m_pageVisitedColor;
     int m_hoveredLink = -1;
     QSize m_lastPictureSize;
+    qint64 m_pictureBytes = 0;
 };
 
 }  // namespace discbook

@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextCursor>
@@ -95,6 +97,9 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QWidget(parent)
     m_mainView = createView(this);
     layout->addWidget(m_mainView);
     m_activeView = m_mainView;
+    m_preparer = new TPagePreparer(preparerHooks(), this);
+    connect(m_preparer, &TPagePreparer::prepared, this, &THtmlViewer::pagePrepared);
+    connect(m_preparer, &TPagePreparer::abandoned, this, &THtmlViewer::preparationAbandoned);
 }
 
 THtmlViewer::~THtmlViewer() = default;
@@ -154,12 +159,18 @@ void THtmlViewer::navigate(const QByteArray& file, const QByteArray& anchor)
         emit historyChanged();
         return;
     }
-    const RDocument document = readDocument(file);
+    THtmlTextView* kept = m_keptPages.take(file);
+    std::optional<RDocument> document;
+    if (!kept)
+        document = readDocument(file);
     rememberPosition();
     RHistoryEntry entry;
     entry.path = file;
     entry.anchor = anchor;
-    showTop(file, document);
+    if (kept)
+        showKept(kept);
+    else
+        showTop(file, *document);
     entry.title = m_current.title;
     m_current = entry;
     if (!anchor.isEmpty())
@@ -174,6 +185,7 @@ void THtmlViewer::loadFromString(const QString& html, const QByteArray& basePath
     rememberPosition();
     showTop(basePath, document);
     m_fromMemory = true;
+    m_mainViewKeepable = false;
     m_memoryHtml = html;
     const QString title = m_current.title;
     m_current = RHistoryEntry();
@@ -190,6 +202,7 @@ void THtmlViewer::reload()
         const RDocument document = RDocument::fromHtml(html, m_current.path);
         showTop(m_current.path, document);
         m_fromMemory = true;
+        m_mainViewKeepable = false;
         m_memoryHtml = html;
         setVerticalPosition(position);
         return;
@@ -198,16 +211,23 @@ void THtmlViewer::reload()
         return;
     RHistoryEntry entry = m_current;
     entry.position = position;
-    showEntry(entry);
+    // The page is read again in the view that shows it, and no copy of it is kept.
+    m_mainViewKeepable = false;
+    showEntry(entry, false);
 }
 
 // Shows the entry's document with its frames and position. Throws before anything
 // changes when the document is gone.
-void THtmlViewer::showEntry(const RHistoryEntry& entry)
+void THtmlViewer::showEntry(const RHistoryEntry& entry, bool mayShowKept)
 {
     requireExists(entry.path);
-    const RDocument document = readDocument(entry.path);
-    showTop(entry.path, document);
+    THtmlTextView* kept = mayShowKept ? m_keptPages.take(entry.path) : nullptr;
+    if (kept) {
+        showKept(kept);
+    } else {
+        const RDocument document = readDocument(entry.path);
+        showTop(entry.path, document);
+    }
     const QString title = m_current.title;
     m_current = entry;
     m_current.title = title.isEmpty() ? entry.title : title;
@@ -231,9 +251,11 @@ void THtmlViewer::showTop(const QByteArray& file, const RDocument& document)
 {
     m_fromMemory = false;
     dropFrameSet();
+    retireMainView();
     if (document.kind == RDocument::FrameSet) {
         m_mainView->showNothing(file);
         m_mainView->hide();
+        m_mainViewKeepable = false;
         m_frameRoot = buildFrameSet(document.frames->root, 0, {file});
         m_frameRoot->setParent(this);
         layout()->addWidget(m_frameRoot);
@@ -243,10 +265,146 @@ void THtmlViewer::showTop(const QByteArray& file, const RDocument& document)
     } else {
         showInView(m_mainView, file, document);
         m_mainView->show();
+        m_mainViewKeepable = true;
         m_activeView = m_mainView;
         m_current.title = m_mainView->documentTitle();
     }
     checkVisited();
+}
+
+// A page kept laid out takes the main view's place, as a fresh load would leave it.
+void THtmlViewer::showKept(THtmlTextView* kept)
+{
+    m_fromMemory = false;
+    dropFrameSet();
+    THtmlTextView* previous = m_mainView;
+    const bool keepPrevious = m_mainViewKeepable;
+    replaceMainView(kept);
+    if (keepPrevious)
+        m_keptPages.put(previous->documentPath(), previous);
+    else
+        previous->deleteLater();  // it may be the sender of the click that brought us here
+    kept->resetForRevisit();
+    m_mainViewKeepable = true;
+    m_activeView = kept;
+    m_current.title = kept->documentTitle();
+    checkVisited();
+}
+
+// The page the main view shows goes into the cache, and a blank view of the same size
+// takes its place; a main view whose page cannot be kept is reused as it is.
+void THtmlViewer::retireMainView()
+{
+    if (!m_mainViewKeepable)
+        return;
+    THtmlTextView* previous = m_mainView;
+    THtmlTextView* fresh = createView(this);
+    fresh->settleHiddenGeometry(rect());
+    replaceMainView(fresh);
+    m_mainViewKeepable = false;
+    m_keptPages.put(previous->documentPath(), previous);
+}
+
+// The view takes the main view's place in the layout and on screen, and its focus.
+void THtmlViewer::replaceMainView(THtmlTextView* view)
+{
+    THtmlTextView* previous = m_mainView;
+    const bool focused = previous->hasFocus() || previous->viewport()->hasFocus();
+    delete layout()->replaceWidget(previous, view);
+    view->setGeometry(rect());
+    view->show();
+    previous->hide();
+    if (focused)
+        view->setFocus(Qt::OtherFocusReason);
+    m_mainView = view;
+}
+
+void THtmlViewer::setKeptPagesLimits(int pages, qint64 bytes)
+{
+    m_keptPages.setLimits(pages, bytes);
+}
+
+void THtmlViewer::dropKeptPages()
+{
+    if (m_preparer)
+        m_preparer->abandon();
+    m_keptPages.clear();
+}
+
+void THtmlViewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Pages kept at another width would be laid out anew when shown. The width is compared
+    // with the one they were kept at, not with the event's: a widget resized while hidden
+    // is told its size on showing without the size it had before.
+    if (event->size().width() != m_keptWidth) {
+        dropKeptPages();
+        m_keptWidth = event->size().width();
+    }
+}
+
+void THtmlViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_preparer->restartIdleWait();
+}
+
+void THtmlViewer::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_preparer->abandon();
+}
+
+// ---------------------------------------------------------------- preparing pages
+
+void THtmlViewer::prepareNextPage(const QByteArray& path)
+{
+    m_preparer->setNextPage(TBookUrl::withoutAnchor(path));
+}
+
+void THtmlViewer::setPreparationDelay(int milliseconds)
+{
+    m_preparer->setIdleDelay(milliseconds);
+}
+
+RPreparerHooks THtmlViewer::preparerHooks()
+{
+    RPreparerHooks hooks;
+    hooks.makeView = [this] {
+        THtmlTextView* view = createView(this);
+        view->settleHiddenGeometry(rect());
+        return view;
+    };
+    hooks.load = [this](THtmlTextView* view, const QByteArray& path) {
+        try {
+            if (!ResourceExists(path))
+                return false;
+            const RDocument document = readDocument(path);
+            if (document.kind == RDocument::FrameSet)
+                return false;
+            showInView(view, path, document);
+            return true;
+        } catch (const EViewerError&) {
+            return false;
+        }
+    };
+    hooks.wanted = [this](const QByteArray& path) {
+        return !m_keptPages.contains(path) && !(TCodePage::equalsNoCase(path, m_current.path) && !m_fromMemory);
+    };
+    hooks.keep = [this](const QByteArray& path, THtmlTextView* view) { m_keptPages.put(path, view); };
+    hooks.mayRun = [this] { return isVisible(); };
+    return hooks;
+}
+
+// Links worth preparing lead to a page of the book shown in the main view.
+bool THtmlViewer::preparesLink(const THtmlTextView* view, const RPageLink& link) const
+{
+    const QByteArray address = link.href.trimmed();
+    if (m_frameRoot || view != m_mainView || address.isEmpty() || address.startsWith('#')
+        || TBookUrl::hasForeignScheme(address) || TCodePage::equalsAsciiNoCase(link.target.trimmed(), "_blank"))
+        return false;
+    const QByteArray extension = TCodePage::lowerAscii(TBookUrl::extensionOf(TBookUrl::withoutAnchor(address)));
+    return extension == ".htm" || extension == ".html";
 }
 
 void THtmlViewer::showInView(THtmlTextView* view, const QByteArray& file, const RDocument& document)
@@ -717,6 +875,7 @@ void THtmlViewer::onHighlighted(THtmlTextView* view, const QUrl& url)
 {
     const int index = url.isEmpty() ? -1 : THtmlTextView::linkIndexOf(url);
     if (index < 0 || index >= view->links().size()) {
+        m_preparer->setHoveredPage(QByteArray());
         if (m_settings.hoverColor.isValid())
             colourLinks(view, -1);
         guarded([&] { emit hotSpotHovered(QByteArray(), QByteArray()); });
@@ -725,7 +884,29 @@ void THtmlViewer::onHighlighted(THtmlTextView* view, const QUrl& url)
     if (m_settings.hoverColor.isValid())
         colourLinks(view, index);
     const RPageLink link = view->links()[index];
+    m_preparer->setHoveredPage(preparesLink(view, link)
+                                   ? TBookUrl::withoutAnchor(TBookUrl::expand(link.href.trimmed(), view->documentPath()))
+                                   : QByteArray());
     guarded([&] { emit hotSpotHovered(link.target, link.href); });
+}
+
+// Home and End, alone or with Ctrl, go to the start and the end of the page. The end is
+// where the whole document ends, however little of it has been laid out yet.
+bool THtmlViewer::scrollToEdge(THtmlTextView* view, const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return false;
+    if (key.key() != Qt::Key_Home && key.key() != Qt::Key_End)
+        return false;
+    QScrollBar* bar = view->verticalScrollBar();
+    if (key.key() == Qt::Key_Home) {
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    } else {
+        view->document()->documentLayout()->documentSize();
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    }
+    return true;
 }
 
 void THtmlViewer::scrollToAnchorIn(THtmlTextView* view, const QByteArray& anchor)
@@ -756,7 +937,7 @@ bool THtmlViewer::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
         guarded([&] { emit keyDown(key->key(), key->modifiers(), handled); });
-        return handled;
+        return handled || scrollToEdge(view, *key);
     }
     case QEvent::MouseMove: {
         // A mouse event the viewport leaves unaccepted travels on to the view: one report.

@@ -7,8 +7,11 @@
 #include <functional>
 
 #include "EViewerError.h"
+#include "TPageCache.h"
+#include "TPagePreparer.h"
 #include "ViewerRecords.h"
 
+class QKeyEvent;
 class QPainter;
 class QTextDocument;
 
@@ -102,26 +105,37 @@ public:
     // Size of the picture read last by the active document.
     QSize lastPictureSize() const;
 
-    // Display settings; they apply from the next document (reload to see them at once).
+    // Display settings; they apply from the next document (reload to see them at once). A
+    // change drops the pages kept laid out with the settings before.
     const RViewerSettings& settings() const { return m_settings; }
-    void setDefaultFontName(const QString& name) { m_settings.fontName = name; }
+    void setDefaultFontName(const QString& name) { changeSetting(m_settings.fontName, name); }
     QString defaultFontName() const { return m_settings.fontName; }
-    void setDefaultFontSize(int points) { m_settings.fontSize = qMax(1, points); }
+    void setDefaultFontSize(int points) { changeSetting(m_settings.fontSize, qMax(1, points)); }
     int defaultFontSize() const { return m_settings.fontSize; }
-    void setDefaultFontColor(const QColor& color) { m_settings.fontColor = color; }
+    void setDefaultFontColor(const QColor& color) { changeSetting(m_settings.fontColor, color); }
     QColor defaultFontColor() const { return m_settings.fontColor; }
-    void setDefaultBackground(const QColor& color) { m_settings.background = color; }
+    void setDefaultBackground(const QColor& color) { changeSetting(m_settings.background, color); }
     QColor defaultBackground() const { return m_settings.background; }
-    void setHotSpotColor(const QColor& color) { m_settings.hotSpotColor = color; }
+    void setHotSpotColor(const QColor& color) { changeSetting(m_settings.hotSpotColor, color); }
     QColor hotSpotColor() const { return m_settings.hotSpotColor; }
-    void setVisitedColor(const QColor& color) { m_settings.visitedColor = color; }
+    void setVisitedColor(const QColor& color) { changeSetting(m_settings.visitedColor, color); }
     // An invalid colour switches hover highlighting off.
-    void setHoverColor(const QColor& color) { m_settings.hoverColor = color; }
-    void setUnderlineLinks(bool on) { m_settings.underlineLinks = on; }
-    void setShowPictures(bool on) { m_settings.showPictures = on; }
+    void setHoverColor(const QColor& color) { changeSetting(m_settings.hoverColor, color); }
+    void setUnderlineLinks(bool on) { changeSetting(m_settings.underlineLinks, on); }
+    void setShowPictures(bool on) { changeSetting(m_settings.showPictures, on); }
     // Null: pictures are decoded for every document. The default is the shared cache.
-    void setPictureCache(TPictureCache* cache) { m_settings.pictureCache = cache; }
-    void setBorderless(bool on) { m_settings.borderless = on; }
+    void setPictureCache(TPictureCache* cache) { changeSetting(m_settings.pictureCache, cache); }
+    void setBorderless(bool on) { changeSetting(m_settings.borderless, on); }
+
+    // The pages shown last, kept laid out for the history, links and the trees to show
+    // again at once (see TPageCache). Dropped when the settings or the width change.
+    const TPageCache& keptPages() const { return m_keptPages; }
+    void setKeptPagesLimits(int pages, qint64 bytes);
+    // The page the reader will likely open after this one (the next chapter): laid out
+    // while the reader rests, as is the page of a link the pointer rests on.
+    void prepareNextPage(const QByteArray& path);
+    // Milliseconds of rest before pages are prepared; negative: none are.
+    void setPreparationDelay(int milliseconds);
 
     // Printing: the page header drawn on each printed page, and whether backgrounds print.
     using PrintHeader = std::function<void(QPainter& painter, int pageNumber, const QRect& pageRect)>;
@@ -145,9 +159,16 @@ signals:
     void buttonPressed(const QPoint& position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // A load the viewer started itself failed ("Can't locate file: ...").
     void loadError(const QString& message);
+    // A page was laid out in idle time and is kept for its first visit.
+    void pagePrepared(const QByteArray& path);
+    // The reader acted while a page was being prepared; it was dropped.
+    void preparationAbandoned(const QByteArray& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Presses on the page that the views leave (other buttons than the left) end here:
     // they were reported, and the window around the page must not take them as its own.
     void mousePressEvent(QMouseEvent* event) override;
@@ -157,13 +178,28 @@ protected:
 private:
     struct RDocument;
 
+    template <typename T>
+    void changeSetting(T& setting, const T& value)
+    {
+        if (setting == value)
+            return;
+        setting = value;
+        dropKeptPages();
+    }
+    void dropKeptPages();
+    RPreparerHooks preparerHooks();
+    bool preparesLink(const THtmlTextView* view, const RPageLink& link) const;
+
     static RDocument readDocument(const QByteArray& path);
     static EViewerError missingFile(const QByteArray& path);
     void requireExists(const QByteArray& file) const;
 
     void navigate(const QByteArray& file, const QByteArray& anchor);
-    void showEntry(const RHistoryEntry& entry);
+    void showEntry(const RHistoryEntry& entry, bool mayShowKept = true);
     void showTop(const QByteArray& file, const RDocument& document);
+    void showKept(THtmlTextView* kept);
+    void retireMainView();
+    void replaceMainView(THtmlTextView* view);
     void showInView(THtmlTextView* view, const QByteArray& file, const RDocument& document);
     void pushEntry(const RHistoryEntry& entry);
     void rememberPosition();
@@ -180,12 +216,18 @@ private:
     void onHighlighted(THtmlTextView* view, const QUrl& url);
     void followLink(THtmlTextView* view, const RPageLink& link);
     void scrollToAnchorIn(THtmlTextView* view, const QByteArray& anchor);
+    static bool scrollToEdge(THtmlTextView* view, const QKeyEvent& key);
     void colourLinks(THtmlTextView* view, int hovered);
     void guarded(const std::function<void()>& handler);
     THtmlTextView* viewOf(QObject* object) const;
 
     RViewerSettings m_settings;
     THtmlTextView* m_mainView = nullptr;
+    // The main view shows a document read from a file, which the page cache may keep.
+    bool m_mainViewKeepable = false;
+    TPageCache m_keptPages;
+    int m_keptWidth = -1;  // the width the kept pages were laid out for
+    TPagePreparer* m_preparer = nullptr;
     QWidget* m_frameRoot = nullptr;
     QPointer<THtmlTextView> m_activeView;
     RHistoryEntry m_current;

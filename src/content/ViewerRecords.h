@@ -27,19 +27,37 @@ struct RFormControl {
     int selectedIndex = -1;
 };
 
+// One clickable area of a client-side image map, in the picture's own pixels.
+struct RMapArea {
+    enum Shape { Rect, Circle, Polygon, Default };
+    Shape shape = Rect;
+    QList<int> coords;
+    int link = -1;  // index in the page's links; -1 for nohref or no address
+    QString alt;
+    QString title;
+};
+
+// A <map> of a page: its areas in document order.
+struct RImageMap {
+    QString name;
+    QList<RMapArea> areas;
+};
+
 // The picture under a point: its source as a DOS path (or the raw address for anything
-// not in the book), its alternative text, and where it sits in its document, which tells
-// two pictures of the same source apart.
+// not in the book), its alternative text (an image map area's own when the point is in
+// one), and where it sits in its document, which tells two pictures of the same source
+// apart.
 struct RPictureInfo {
     bool found = false;
     QByteArray source;
     QString altText;
     int position = -1;
+    int area = -1;  // the image map area under the point
     const void* view = nullptr;
 
     bool samePicture(const RPictureInfo& other) const
     {
-        return found && other.found && view == other.view && position == other.position;
+        return found && other.found && view == other.view && position == other.position && area == other.area;
     }
 };
 

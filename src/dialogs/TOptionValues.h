@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 
 namespace discbook {
 
@@ -43,6 +45,11 @@ struct TOptionValues {
 
     // Reads every boolean in the order Clip, Wav, BGSound, Animation, Hint, DisableEffect.
     static TOptionValues load(TSettingsStore& store);
+    // The same values without writing: the defaults of the missing ones go to missing, for
+    // the caller to store later (StoreDefaults).
+    static TOptionValues read(const TSettingsStore& store, QList<QPair<QByteArray, bool>>& missing);
+    // Stores such defaults in one write of the store's file, but for values written since.
+    static void StoreDefaults(TSettingsStore& store, const QList<QPair<QByteArray, bool>>& missing);
     // The player page's values: the two booleans, then the list names (an empty or unreadable
     // name writes the current one).
     void loadPlayerValues(TSettingsStore& store);

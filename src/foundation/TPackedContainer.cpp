@@ -103,9 +103,13 @@ void TPackedContainer::close()
     m_file.close();
     m_path.clear();
     m_ranges.clear();
-    m_entries.clear();
+    m_directory.clear();
+    m_entryTable = nullptr;
+    m_entryCount = 0;
     m_rangeSlot.clear();
     m_rangeIndex.clear();
+    m_slotOfSpan.clear();
+    m_hashBudget = 0;
     m_reserved = 0;
     m_rootRange = 0;
     m_dataBase = 0;
@@ -136,23 +140,23 @@ void TPackedContainer::load()
     QByteArray storedBlock(stored, Qt::Uninitialized);
     if (m_file.read(storedBlock.data(), stored) != stored)
         fail(QStringLiteral("the directory block is cut short"));
-    QByteArray block;
     if (extra == 0) {
-        block = std::move(storedBlock);
-    } else if (!inflateBounded(storedBlock.constData(), stored, unpacked, block)) {
+        m_directory = std::move(storedBlock);
+    } else if (!inflateBounded(storedBlock.constData(), stored, unpacked, m_directory)) {
         fail(QStringLiteral("the directory block does not unpack"));
     }
     storedBlock = QByteArray();
 
-    readTables(block);
+    readTables();
     m_dataBase = H::kHeaderSize + qint64(stored);
-    buildRangeIndex();
 }
 
 // Everything a later lookup or read relies on is checked here, once, so that those can
-// index the tables without further tests.
-void TPackedContainer::readTables(const QByteArray& block)
+// index the tables without further tests. The entries are checked where they lie in the
+// block: nothing is copied or allocated per entry.
+void TPackedContainer::readTables()
 {
+    const QByteArray& block = m_directory;
     if (block.size() < H::kDirectoryPrologue)
         fail(QStringLiteral("the directory block is too short"));
     const char* p = block.constData();
@@ -180,55 +184,83 @@ void TPackedContainer::readTables(const QByteArray& block)
             fail(QStringLiteral("range %1 lies outside the entry table").arg(i));
     }
 
-    m_entries.resize(size_t(entryCount));
-    const char* e = r;
-    for (qint32 i = 0; i < entryCount; ++i, e += H::kEntryRecordSize) {
-        EntryRecord& entry = m_entries[size_t(i)];
-        entry.name = entryName(e);
-        entry.offset = le32(e + 64);
-        entry.storedSize = le32(e + 68);
-        entry.unpackedSize = le32(e + 72);
-        entry.kind = le32(e + 76);
-        if (entry.kind == H::kKindDirectory && (entry.offset < 0 || entry.offset >= rangeCount))
-            fail(QStringLiteral("directory entry %1 names the missing range %2").arg(i).arg(entry.offset));
-        if (entry.kind == H::kKindFile
-            && (entry.offset < 0 || entry.storedSize < 0 || entry.unpackedSize < 0))
+    m_entryTable = r;
+    m_entryCount = entryCount;
+    for (qint32 i = 0; i < entryCount; ++i) {
+        const char* e = entryField(i);
+        const qint32 offset = le32(e + 64);
+        const qint32 kind = le32(e + 76);
+        if (kind == H::kKindDirectory && (offset < 0 || offset >= rangeCount))
+            fail(QStringLiteral("directory entry %1 names the missing range %2").arg(i).arg(offset));
+        if (kind == H::kKindFile && (offset < 0 || le32(e + 68) < 0 || le32(e + 72) < 0))
             fail(QStringLiteral("file entry %1 has a negative offset or size").arg(i));
     }
-}
-
-void TPackedContainer::buildRangeIndex()
-{
+    m_rangeSlot.assign(m_ranges.size(), kNotHashed);
     // Ranges of a well-formed container never overlap, so hashing every range costs one
     // insert per entry. A crafted one can make thousands of ranges cover the same long
     // run; beyond this budget those ranges are scanned instead.
-    qint64 budget = 2 * qint64(m_entries.size()) + 65536;
-    QHash<quint64, int> slotOfSpan;
-    m_rangeSlot.assign(m_ranges.size(), -1);
-    for (size_t i = 0; i < m_ranges.size(); ++i) {
-        const RangeRecord& range = m_ranges[i];
-        if (range.entryCount <= 0)
-            continue;
-        const quint64 span = quint64(quint32(range.firstEntry)) << 32 | quint32(range.entryCount);
-        const auto known = slotOfSpan.constFind(span);
-        if (known != slotOfSpan.constEnd()) {
-            m_rangeSlot[i] = *known;
-            continue;
-        }
-        if (range.entryCount > budget)
-            continue;
-        budget -= range.entryCount;
-        QHash<QByteArray, int> names;
-        names.reserve(range.entryCount);
-        for (qint32 k = range.firstEntry; k < range.firstEntry + range.entryCount; ++k) {
-            const QByteArray& name = m_entries[size_t(k)].name;
-            if (!names.contains(name))  // the first of a name wins, whatever its kind
-                names.insert(name, k);
-        }
-        m_rangeSlot[i] = int(m_rangeIndex.size());
-        slotOfSpan.insert(span, m_rangeSlot[i]);
-        m_rangeIndex.push_back(std::move(names));
+    m_hashBudget = 2 * qint64(entryCount) + 65536;
+}
+
+const char* TPackedContainer::entryField(int index) const
+{
+    return m_entryTable + qint64(index) * H::kEntryRecordSize;
+}
+
+// The name of an entry as stored, pointing into the directory block (no copy).
+QByteArray TPackedContainer::nameAt(int index) const
+{
+    const char* field = entryField(index);
+    const void* nul = std::memchr(field, 0, H::kNameSize);
+    const int length = nul ? int(static_cast<const char*>(nul) - field) : H::kNameSize;
+    return QByteArray::fromRawData(field, length);
+}
+
+qint32 TPackedContainer::kindAt(int index) const
+{
+    return le32(entryField(index) + 76);
+}
+
+EntryRecord TPackedContainer::entry(int index) const
+{
+    const char* e = entryField(index);
+    EntryRecord record;
+    record.name = entryName(e);
+    record.offset = le32(e + 64);
+    record.storedSize = le32(e + 68);
+    record.unpackedSize = le32(e + 72);
+    record.kind = le32(e + 76);
+    return record;
+}
+
+// The lookup table of a range, hashed on the first lookup that passes through it.
+int TPackedContainer::rangeSlot(int range) const
+{
+    int& slot = m_rangeSlot[size_t(range)];
+    if (slot != kNotHashed)
+        return slot;
+    slot = kScanned;
+    const RangeRecord& r = m_ranges[size_t(range)];
+    if (r.entryCount <= 0)
+        return slot;
+    const quint64 span = quint64(quint32(r.firstEntry)) << 32 | quint32(r.entryCount);
+    const auto known = m_slotOfSpan.constFind(span);
+    if (known != m_slotOfSpan.constEnd())
+        return slot = *known;
+    if (r.entryCount > m_hashBudget)
+        return slot;
+    m_hashBudget -= r.entryCount;
+    QHash<QByteArray, int> names;
+    names.reserve(r.entryCount);
+    for (qint32 k = r.firstEntry; k < r.firstEntry + r.entryCount; ++k) {
+        const QByteArray name = nameAt(k);
+        if (!names.contains(name))  // the first of a name wins, whatever its kind
+            names.insert(name, k);
     }
+    slot = int(m_rangeIndex.size());
+    m_slotOfSpan.insert(span, slot);
+    m_rangeIndex.push_back(std::move(names));
+    return slot;
 }
 
 // --- names and lookup ----------------------------------------------------------------
@@ -261,18 +293,18 @@ int TPackedContainer::findInRange(const QByteArray& name, int range, int kind) c
     if (r.entryCount <= 0)
         return -1;
     int found = -1;
-    const int slot = m_rangeSlot[size_t(range)];
+    const int slot = rangeSlot(range);
     if (slot >= 0) {
         found = m_rangeIndex[size_t(slot)].value(name, -1);
     } else {
         for (qint32 k = r.firstEntry; k < r.firstEntry + r.entryCount; ++k) {
-            if (m_entries[size_t(k)].name == name) {
+            if (nameAt(k) == name) {
                 found = k;
                 break;
             }
         }
     }
-    if (found < 0 || m_entries[size_t(found)].kind != kind)
+    if (found < 0 || kindAt(found) != kind)
         return -1;
     return found;
 }
@@ -306,7 +338,7 @@ int TPackedContainer::findFile(const QByteArray& path) const
         const int dir = findInRange(component, range, H::kKindDirectory);
         if (dir < 0)
             return -1;
-        range = m_entries[size_t(dir)].offset;
+        range = le32(entryField(dir) + 64);
         pos = end + 1;
     }
 }
@@ -315,9 +347,9 @@ int TPackedContainer::findFile(const QByteArray& path) const
 
 int TPackedContainer::readEntry(int index, TComprStream& stream) const
 {
-    if (index < 0 || size_t(index) >= m_entries.size())
+    if (index < 0 || index >= m_entryCount)
         return -1;
-    const EntryRecord& e = m_entries[size_t(index)];
+    const EntryRecord e = entry(index);
     if (e.kind != H::kKindFile)
         return -1;
     auto failEntry = [&](const QString& reason) {
@@ -373,14 +405,16 @@ QList<QByteArray> TPackedContainer::listFiles() const
             stack.pop_back();
             continue;
         }
-        const EntryRecord& e = m_entries[size_t(top.next++)];
-        if (e.name.isEmpty() || e.name.startsWith('.'))
+        const int index = top.next++;
+        const QByteArray name = nameAt(index);
+        if (name.isEmpty() || name.startsWith('.'))
             continue;
-        QByteArray path = top.prefix + e.name;
-        if (e.kind == H::kKindDirectory) {
+        QByteArray path = top.prefix + name;
+        if (kindAt(index) == H::kKindDirectory) {
             path += '\\';
-            if (path.size() < H::kMaxPathLength && !visited[size_t(e.offset)])
-                enter(e.offset, std::move(path));
+            const qint32 range = le32(entryField(index) + 64);
+            if (path.size() < H::kMaxPathLength && !visited[size_t(range)])
+                enter(range, std::move(path));
         } else if (path.size() <= H::kMaxPathLength) {
             out.append(std::move(path));
         }

@@ -33,8 +33,10 @@ struct EntryRecord {
 };
 
 // The packed, read-only file tree of interface.dat: open, normalise, find by path with the
-// base prefix, unpack one entry, list. Lookups within a directory are hashed, keeping the
-// rule that the first entry of a name wins whatever its kind.
+// base prefix, unpack one entry, list. The directory is unpacked and checked once when the
+// container opens; entries are read from it where they lie, and each folder's lookup table
+// is hashed the first time a path goes through that folder, keeping the rule that the
+// first entry of a name wins whatever its kind.
 class TPackedContainer {
 public:
     TPackedContainer() = default;
@@ -69,25 +71,38 @@ public:
     QList<QByteArray> listFiles() const;
 
     int rangeCount() const { return int(m_ranges.size()); }
-    int entryCount() const { return int(m_entries.size()); }
+    int entryCount() const { return m_entryCount; }
     int rootRange() const { return m_rootRange; }
-    const EntryRecord& entry(int index) const { return m_entries[size_t(index)]; }
+    // The record of entry index, read from the directory (index must be below entryCount()).
+    EntryRecord entry(int index) const;
     const RangeRecord& range(int index) const { return m_ranges[size_t(index)]; }
 
 private:
     [[noreturn]] void fail(const QString& reason) const;
     void load();
-    void readTables(const QByteArray& block);
-    void buildRangeIndex();
+    void readTables();
+    const char* entryField(int index) const;
+    QByteArray nameAt(int index) const;
+    qint32 kindAt(int index) const;
+    int rangeSlot(int range) const;
 
     mutable QFile m_file;
     QString m_path;
+    // The unpacked directory block, kept whole: entry records are read where they lie and
+    // the lookup tables' names point into it.
+    QByteArray m_directory;
+    const char* m_entryTable = nullptr;
+    qint32 m_entryCount = 0;
     std::vector<RangeRecord> m_ranges;
-    std::vector<EntryRecord> m_entries;
-    // Per range: index into m_rangeIndex, or −1 where the range is scanned linearly
-    // (empty, or beyond the hashing budget that overlapping ranges could otherwise blow).
-    std::vector<int> m_rangeSlot;
-    std::vector<QHash<QByteArray, int>> m_rangeIndex;  // name -> first entry index
+    // Per range: index into m_rangeIndex once hashed, kNotHashed before its first lookup,
+    // kScanned where the range is scanned linearly (empty, or beyond the hashing budget that
+    // overlapping ranges could otherwise blow).
+    static constexpr int kNotHashed = -2;
+    static constexpr int kScanned = -1;
+    mutable std::vector<int> m_rangeSlot;
+    mutable std::vector<QHash<QByteArray, int>> m_rangeIndex;  // name -> first entry index
+    mutable QHash<quint64, int> m_slotOfSpan;  // (first entry, count) -> table, shared by equal ranges
+    mutable qint64 m_hashBudget = 0;
     qint32 m_reserved = 0;
     qint32 m_rootRange = 0;
     qint64 m_dataBase = 0;

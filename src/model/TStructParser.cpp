@@ -377,11 +377,27 @@ const char* const kKindWords[] = {"button", "switchone", "switchgrp", "_html", "
                                   "_text", "_image", "_popup", "_tree", "_splitter", "_screen"};
 static_assert(std::size(kKindWords) == kwCount, "one word per element kind");
 
+// What each dialect knows: Tesaurus.txt has no switches, paths, clips, pictures, popups,
+// trees or splitters, and of the header only icon, minimize and close.
+bool knows(TStructParser::Dialect dialect, ElementKindWord kind)
+{
+    return dialect == TStructParser::Dialect::Struct || kind == kwButton || kind == kwHtml || kind == kwFindTxt
+        || kind == kwText || kind == kwScreen;
+}
+
+bool knows(TStructParser::Dialect dialect, HeaderKeyword keyword)
+{
+    return dialect == TStructParser::Dialect::Struct || keyword == hkIcon || keyword == hkMinimize
+        || keyword == hkClose;
+}
+
 // The kind of an element line (first match in the test order) and the position of its
 // word, or −1.
-int kindOf(const QByteArray& line, int& pos)
+int kindOf(const QByteArray& line, int& pos, TStructParser::Dialect dialect)
 {
     for (int k = 0; k < kwCount; ++k) {
+        if (!knows(dialect, ElementKindWord(k)))
+            continue;
         pos = KeyPos(line, word(kKindWords[k]));
         if (pos > 0)
             return k;
@@ -475,16 +491,16 @@ int RStructItem::lineOf(const QByteArray& key) const
     return -1;
 }
 
-TStructParser::TStructParser(QList<QByteArray> lines, QString fileLabel)
-    : m_lines(std::move(lines)), m_fileLabel(std::move(fileLabel))
+TStructParser::TStructParser(QList<QByteArray> lines, QString fileLabel, Dialect dialect)
+    : m_lines(std::move(lines)), m_fileLabel(std::move(fileLabel)), m_dialect(dialect)
 {
 }
 
-TStructParser TStructParser::fromFile(const QByteArray& dosPath)
+TStructParser TStructParser::fromFile(const QByteArray& dosPath, Dialect dialect)
 {
     TComprStream stream(dosPath);
     const int slash = int(std::max(dosPath.lastIndexOf('\\'), dosPath.lastIndexOf('/')));
-    return TStructParser(ReadConfigLines(stream, true), TCodePage::toUnicode(dosPath.mid(slash + 1)));
+    return TStructParser(ReadConfigLines(stream, true), TCodePage::toUnicode(dosPath.mid(slash + 1)), dialect);
 }
 
 QList<QByteArray> TStructParser::splitLines(const QByteArray& bytes)
@@ -502,6 +518,8 @@ void TStructParser::parseHeader(RHeader& header, RStructTrace* trace) const
     for (int i = 0; i < m_lines.size(); ++i) {
         // A block or list moves the cursor; the keywords after it are tested on its last line.
         for (int k = 0; k < hkCount; ++k) {
+            if (!knows(m_dialect, HeaderKeyword(k)))
+                continue;
             const QByteArray keyword = word(kHeaderWords[k]);
             const int pos = KeyPos(m_lines[i], keyword);
             if (pos == 0)
@@ -573,7 +591,7 @@ void TStructParser::parseElements(const RHeader& header, RInterface& ui, RStruct
     TStructWalk walk(m_lines, m_fileLabel);
     for (int i = 0; i < m_lines.size(); ++i) {
         int pos = 0;
-        const int kind = kindOf(m_lines[i], pos);
+        const int kind = kindOf(m_lines[i], pos, m_dialect);
         if (kind < 0)
             continue;
         RStructItem item;
@@ -602,7 +620,7 @@ void TStructParser::parseElements(const RHeader& header, RInterface& ui, RStruct
         switch (kind) {
         case kwButton:
             readElement(walk, cursor, screen ? &screen->buttons : nullptr, screenIndex, table(kButtonKeys),
-                        table(kButtonCaptionKeys), item);
+                        m_dialect == Dialect::Struct ? table(kButtonCaptionKeys) : KeyTable<RBtn>{}, item);
             break;
         case kwSwitchOne:
             readElement(walk, cursor, screen ? &screen->switchesOne : nullptr, screenIndex, table(kSwitchOneKeys),

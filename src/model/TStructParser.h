@@ -44,11 +44,17 @@ public:
     // Screen numbers above this are reported and their elements left out.
     static constexpr int kMaxScreens = 1000;
 
+    // Struct.txt, or Tesaurus.txt: the same syntax with fewer header keywords (title, which
+    // is read and ignored, icon, minimize, close) and element kinds (button without caption
+    // keys, _html, _findtxt, _text, _screen).
+    enum class Dialect { Struct, Thesaurus };
+
     // fileLabel names the file in diagnostics (e.g. the DOS path of Struct.txt).
-    explicit TStructParser(QList<QByteArray> lines, QString fileLabel = QStringLiteral("Struct.txt"));
+    explicit TStructParser(QList<QByteArray> lines, QString fileLabel = QStringLiteral("Struct.txt"),
+                           Dialect dialect = Dialect::Struct);
     // Reads the file through the resource layer; throws EFOpenError when missing. The
     // diagnostics name the file by its last path component.
-    static TStructParser fromFile(const QByteArray& dosPath);
+    static TStructParser fromFile(const QByteArray& dosPath, Dialect dialect = Dialect::Struct);
     // Lines of raw file bytes as ReadConfigLine splits them, ASCII letters lowered.
     static QList<QByteArray> splitLines(const QByteArray& bytes);
 
@@ -69,6 +75,7 @@ public:
 private:
     QList<QByteArray> m_lines;
     QString m_fileLabel;
+    Dialect m_dialect;
 };
 
 }  // namespace discbook

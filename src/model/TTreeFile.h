@@ -30,6 +30,9 @@ public:
 
     // The number of tab characters (code 9) that start the line.
     static int leadingTabs(const QByteArray& line);
+    // Adds the item of line lineIndex (0-based) after the items of the lines before it; an
+    // empty line adds nothing.
+    static void appendLine(QList<RTreeItem>& items, const QByteArray& line, int lineIndex, const QString& fileLabel);
 };
 
 }  // namespace discbook

@@ -13,11 +13,13 @@
 #include "components/TNavFont.h"
 #include "components/TProgramLauncher.h"
 #include "components/TUnRar.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
 #include "content/TFavorites.h"
 #include "widgets/TPopupController.h"
 #include "components/TWavePlayer.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ShellServices.h"
 #include "foundation/TCodePage.h"
@@ -72,16 +74,15 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
                                  ElementKind elementKind)
 {
     THtmlFrame* frame = m_form.Frame();
-    const RTreePair& trees = m_form.Trees();
     switch (row) {
     case CommandRow::Screen:
         screenCommand(command, elementKind, elementIndex);
         break;
     case CommandRow::Tree1:
-        TTreeViews::ChooseTree(trees, TTreeViews::tcFirst);
+        TTreeViews::ChooseTree(m_form.Trees(), TTreeViews::tcFirst);
         break;
     case CommandRow::Tree2:
-        TTreeViews::ChooseTree(trees, TTreeViews::tcSecond);
+        TTreeViews::ChooseTree(m_form.Trees(), TTreeViews::tcSecond);
         break;
     case CommandRow::OnTree:
     case CommandRow::OffTree:
@@ -143,7 +144,7 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
     case CommandRow::NextChapter:
     case CommandRow::PrevChapter:
         if (frame)
-            if (TTreeViews* tree = TTreeViews::ActiveTree(trees)) {
+            if (TTreeViews* tree = TTreeViews::ActiveTree(m_form.Trees())) {
                 if (row == CommandRow::NextChapter)
                     tree->GoNextChapter();
                 else
@@ -161,6 +162,17 @@ void TCommandDispatcher::execute(CommandRow row, const QByteArray& command, int 
         break;
     case CommandRow::Minimize:
         minimizeCommand(elementIndex, elementKind);
+        break;
+    case CommandRow::Tesaurus:
+        m_form.OpenThesaurus(QByteArray());
+        break;
+    case CommandRow::FindNext:
+        findNextCommand(command);
+        break;
+    case CommandRow::FindTxtAll:
+    case CommandRow::FindTxtLimit:
+        if (TFindTxtHtml* find = m_form.Find())
+            find->SetSearchAll(row == CommandRow::FindTxtAll);
         break;
     case CommandRow::CaseOn:
         m_form.SetCaseSensitiveSearch(true);
@@ -241,11 +253,29 @@ void TCommandDispatcher::minimizeCommand(int elementIndex, ElementKind elementKi
     }
 }
 
+void TCommandDispatcher::findNextCommand(const QByteArray& command)
+{
+    // A standard window searches at once; the skinned window opens the search dialog, which
+    // holds the boxes.
+    if (m_form.StandardWindowFlag()) {
+        if (TFindTxtHtml* find = m_form.Find())
+            find->FindNext(ReadIntAt(command, 9));
+    } else if (TCoolDialog* dialog = m_form.SkinnedDialog()) {
+        dialog->ShowDialog(TCoolDialog::kSearchDialog, QString());
+    }
+}
+
 void TCommandDispatcher::bareNumber(const QByteArray& command, ElementKind kind, int index)
 {
     const int number = ReadIntAt(command, 1);
     if (number - 1 < 0 || size_t(number - 1) >= m_form.Interface().screens.size())
         return;
+    TCoolDialog* dialog = m_form.SkinnedDialog();
+    if (dialog && dialog->isVisible()) {
+        if (TFindTxtHtml* find = m_form.Find())
+            find->SetIdle(true);
+        dialog->CloseDialog();
+    }
     m_form.SwitchScreen(number - 1, kind, index);
 }
 

@@ -29,6 +29,7 @@ private:
     void runCommand(const QByteArray& command);
     void minimizeCommand(int elementIndex, ElementKind elementKind);
     void switchTrees(bool off);
+    void findNextCommand(const QByteArray& command);
     void bareNumber(const QByteArray& command, ElementKind kind, int index);
 
     TMainForm& m_form;

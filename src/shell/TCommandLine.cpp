@@ -43,7 +43,22 @@ QString TCommandLine::usage()
 
 bool TCommandLine::hasThesaurusSwitch() const
 {
-    return parameters.join(QLatin1Char(' ')).contains(QLatin1String("/t"));
+    // Only as a word of its own: a native path such as /media/disc/t.htm is a page.
+    QString line = parameters.join(QLatin1Char(' '));
+    line.remove(QLatin1Char('"'));
+    return parameters.contains(QLatin1String("/t")) || line.trimmed().endsWith(QLatin1String(" /t"));
+}
+
+QString TCommandLine::thesaurusPage() const
+{
+    QStringList words = parameters;
+    words.removeAll(QLatin1String("/t"));
+    QString page = words.join(QLatin1Char(' '));
+    page.remove(QLatin1Char('"'));
+    page = page.trimmed();
+    if (page.endsWith(QLatin1String(" /t")))
+        page.chop(3);
+    return page.trimmed();
 }
 
 }  // namespace discbook

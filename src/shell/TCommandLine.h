@@ -19,8 +19,11 @@ struct TCommandLine {
     static TCommandLine parse(QStringList arguments, const QString& executableFolder);
     static QString usage();
 
-    // The whole remaining command line contains "/t" (thesaurus mode).
+    // Thesaurus mode: "/t" stands as a parameter of its own, or the command line ends in
+    // " /t".
     bool hasThesaurusSwitch() const;
+    // The thesaurus window's page: the command line without its "/t" and its quotes, trimmed.
+    QString thesaurusPage() const;
 };
 
 }  // namespace discbook

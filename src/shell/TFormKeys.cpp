@@ -6,7 +6,9 @@
 
 #include "TMainForm.h"
 #include "TStandardWindow.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TDosPathSpace.h"
 #include "foundation/TSettingsStore.h"
@@ -56,6 +58,21 @@ void TFormKeys::OpenHelpForScreen(TMainForm& form)
         OpenHelpTopic(form, "РУКОВОДСТВО");
 }
 
+void TFormKeys::EscapeInSkin(TMainForm& form)
+{
+    TCoolDialog* dialog = form.SkinnedDialog();
+    if (!dialog || !dialog->isVisible()) {
+        form.closePopups();
+        return;
+    }
+    // A running search is stopped first; the next Esc closes the dialog.
+    TFindTxtHtml* find = form.Find();
+    if (find && !find->IsIdle())
+        find->SetIdle(true);
+    else
+        dialog->CloseDialog();
+}
+
 bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods =
@@ -72,7 +89,7 @@ bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
         if (form.StandardWindowFlag())
             form.close();
         else
-            form.closePopups();
+            EscapeInSkin(form);
         return true;
     }
     if (key == Qt::Key_F1 && mods == Qt::NoModifier) {
@@ -81,6 +98,14 @@ bool TFormKeys::FormKeyDown(TMainForm& form, const QKeyEvent& event)
     }
     if (!pageKeysApply(form))
         return false;
+    if (mods == kShift && key == Qt::Key_T) {
+        form.OpenThesaurus(QByteArray());
+        return true;
+    }
+    if (mods == kCtrl && key == Qt::Key_F && form.currentScreen() == 1 && form.SkinnedDialog()) {
+        form.SkinnedDialog()->ShowDialog(TCoolDialog::kSearchDialog, QString());
+        return true;
+    }
     if (mods == kShift && key == Qt::Key_Z) {
         form.PressSwitchesWithCommand("tree1");
         return true;

@@ -10,6 +10,7 @@
 #include "TStandardWindow.h"
 #include "components/TPathInputBox.h"
 #include "components/TWavePlayer.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/TFontForm.h"
 #include "content/THtmlViewer.h"
@@ -39,17 +40,19 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.mainWindow = [f] { return static_cast<QWidget*>(f); };
     host.backgroundPanel = [f]() -> QWidget* { return f->Panel(); };
     host.currentScreen = [f] { return f->currentScreen(); };
+    host.holdPageLoads = [f] { return f->HoldsPageLoads(); };
     host.fillArea = [f](QWidget* parent) -> QRect {
         if (parent == f && f->Standard() && f->Standard()->Active())
             return f->Standard()->ContentArea();
         if (parent && parent == f->Panel()) {
-            // What the shown tree and the splitter bar leave of the panel.
+            // What the shown tree and the splitter bar leave of the panel; shown meaning
+            // not hidden, so a panel hidden with its screen keeps the area it will show.
             int left = 0;
             for (TTreeViews* tree : {f->Trees().first, f->Trees().second})
-                if (tree && tree->isVisible())
+                if (tree && !tree->isHidden())
                     left = qMax(left, tree->geometry().right() + 1);
             QWidget* bar = f->Panel()->Splitter();
-            if (bar->isVisible())
+            if (!bar->isHidden())
                 left = qMax(left, bar->geometry().right() + 1);
             return QRect(left, 0, parent->width() - left, parent->height());
         }
@@ -58,6 +61,10 @@ RFrameHost TFrameWiring::frameHost(TMainForm& form)
     host.dispatchCommand = [f](const QByteArray& command) { f->DispatchCommand(command, command, 0, ekButton, true); };
     host.formMouseMove = [f](const QPoint& p) { f->FormMouseMove(p, Qt::NoModifier); };
     host.shiftClickAt = [f](const QPoint& p) { f->FormMouseDown(Qt::LeftButton, p, Qt::ShiftModifier); };
+    host.findBoxesEnter = [f] {
+        if (f->Find())
+            f->Find()->EnterFromPages();
+    };
     host.syncTree = [f](const QByteArray& argument) {
         if (TTreeViews* tree = TTreeViews::ActiveTree(f->Trees()))
             tree->SyncToPage(argument);

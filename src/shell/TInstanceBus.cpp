@@ -257,7 +257,19 @@ void TInstanceBus::SetCaptionProvider(CaptionProvider provider) {
     m_captionProvider = provider ? std::move(provider) : CaptionProvider(visibleWidgetCaptions);
 }
 
-bool TInstanceBus::HasOwnCaption(const QByteArray& caption) const {
+void TInstanceBus::SetAddress(const QByteArray& address, const QByteArray& caption) {
+    m_address = address;
+    m_addressCaption = caption;
+}
+
+QByteArray TInstanceBus::captionOf(const QByteArray& captionOrAddress) const {
+    if (!m_address.isEmpty() && TCodePage::equalsNoCase(captionOrAddress, m_address))
+        return m_addressCaption;
+    return captionOrAddress;
+}
+
+bool TInstanceBus::HasOwnCaption(const QByteArray& captionOrAddress) const {
+    const QByteArray caption = captionOf(captionOrAddress);
     const QList<QByteArray> captions = m_captionProvider();
     for (const QByteArray& own : captions) {
         if (TCodePage::equalsNoCase(own, caption))
@@ -330,7 +342,7 @@ int TInstanceBus::RequestClose(const QByteArray& caption, CloseScope scope, Self
     if (self == Self::Include && !closingAlready && HasOwnCaption(caption)) {
         QPointer<TInstanceBus> alive(this);
         m_closing.append(caption);
-        emit closeRequested(caption);
+        emit closeRequested(captionOf(caption));
         if (!alive)
             return 1;
         m_closing.removeLast();
@@ -423,7 +435,7 @@ void TInstanceBus::handleFrame(QLocalSocket* socket, quint8 type, const QByteArr
         return;
     }
     case kClose:
-        emit closeRequested(payload);
+        emit closeRequested(captionOf(payload));
         if (alive && guard)
             writeFrame(socket, kHandled);
         return;
@@ -452,9 +464,10 @@ TInstanceBus::RDelivery TInstanceBus::deliverLocally(const InstanceMessage& mess
     return *result;
 }
 
-void TInstanceBus::raiseOwn(const QByteArray& caption) {
+void TInstanceBus::raiseOwn(const QByteArray& captionOrAddress) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    const QByteArray caption = captionOf(captionOrAddress);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible() || !TCodePage::equalsNoCase(TCodePage::fromUnicode(widget->windowTitle()), caption))
             continue;

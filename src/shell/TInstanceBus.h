@@ -43,7 +43,11 @@ public:
     // The visible top-level captions of this process, asked by peers and by
     // FindWindowByCaption. Default: the visible top-level widgets' window titles.
     void SetCaptionProvider(CaptionProvider provider);
-    // True when this process has a visible top-level window of that caption.
+    // This process also answers to address while it has a visible window of caption: a
+    // search, a message, a raise or a close request for the address reaches that window. It
+    // tells windows of one caption apart when several books run (each its own thesaurus).
+    void SetAddress(const QByteArray& address, const QByteArray& caption);
+    // True when this process has a visible top-level window of that caption (or address).
     bool HasOwnCaption(const QByteArray& caption) const;
     // True when this process or a live peer has a visible top-level window of that caption.
     // Asks each peer with a short bounded wait.
@@ -85,11 +89,15 @@ private:
     RDelivery deliverLocally(const InstanceMessage& message);
     void raiseOwn(const QByteArray& caption);
     QList<QString> peerSockets() const;
+    // The caption an address stands for; any other caption as it is.
+    QByteArray captionOf(const QByteArray& captionOrAddress) const;
 
     QLocalServer* m_server = nullptr;
     CaptionProvider m_captionProvider;
     QHash<QLocalSocket*, QByteArray> m_pending;  // received bytes not yet a whole frame
     QList<QByteArray> m_closing;                 // own captions whose close is being handled
+    QByteArray m_address;
+    QByteArray m_addressCaption;
 };
 
 }  // namespace discbook

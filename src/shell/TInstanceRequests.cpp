@@ -50,7 +50,15 @@ void TInstanceRequests::openPage(const InstanceMessage& message, const TInstance
 {
     const QByteArray page = message.texts[0];
     const QByteArray programDirectory = ProcessPaths().programDirectory;
-    if (m_form.currentScreen() != 0) {
+    if (m_form.ThesaurusFlag()) {
+        // The thesaurus window is sent full paths.
+        if (THtmlViewer* viewer = m_form.Frame()->CurrentViewer()) {
+            try {
+                viewer->loadFromFile(page);
+            } catch (const std::exception&) {
+            }
+        }
+    } else if (m_form.currentScreen() != 0) {
         THtmlViewer* viewer = m_form.Frame()->CurrentViewer();
         const QByteArray path = programDirectory + page;
         if (viewer && !TCodePage::equalsNoCase(fileNameOf(viewer->currentFile()), fileNameOf(path))) {

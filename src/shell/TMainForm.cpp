@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 
@@ -33,8 +34,10 @@
 #include "TSkinPainter.h"
 #include "TStandardWindow.h"
 #include "TStartPath.h"
+#include "TSearchWiring.h"
 #include "TStructParser.h"
 #include "TSwitchStates.h"
+#include "TThesaurusWindow.h"
 #include "TWindowShapeEffect.h"
 #include "components/TBookColor.h"
 #include "components/TEffBtnCar.h"
@@ -47,8 +50,10 @@
 #include "components/TWavePlayer.h"
 #include "dialogs/TAboutForm.h"
 #include "content/TFavorites.h"
+#include "content/TFindTxtHtml.h"
 #include "content/THtmlFrame.h"
 #include "content/THtmlViewer.h"
+#include "dialogs/TCoolDialog.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/ResourceStreams.h"
 #include "foundation/ShellServices.h"
@@ -63,14 +68,13 @@ namespace discbook {
 namespace {
 
 // The companions the exit closes by caption, as the book's other windows are titled: the
-// help and thesaurus windows once, every other kind wherever it is open.
+// help window once, every other kind wherever it is open (the thesaurus goes by its book).
 struct RCompanion {
     const char* caption;
     bool everyWindow;
 };
 const RCompanion kCompanions[] = {
     {"Помощь", false},
-    {"Тезаурус", false},
     {"Электросхема", true},
     {"Help System: Руководство по ремонту и эксплуатации автомобиля", true},
     {"Справка: Руководство по ремонту и эксплуатации автомобиля", true},
@@ -127,10 +131,8 @@ int TMainForm::FormCreate()
     SetValueTerminators(QByteArray(1, '\0') + ';');
     const TProcessPaths& paths = ProcessPaths();
     m_standardWindow = !m_commandLine.parameters.isEmpty();
-    if (m_commandLine.hasThesaurusSwitch()) {
-        std::fputs("discbook: the thesaurus window is not available in this build\n", stderr);
-        return 2;
-    }
+    if (m_commandLine.hasThesaurusSwitch())
+        return TThesaurusWindow::Enter(*this);
     if (m_standardWindow) {
         const TStartPath start = TStartPath::fromCommandLine(
             TStartPath::commandLineOf(QCoreApplication::applicationFilePath(), m_commandLine.parameters),
@@ -165,9 +167,11 @@ int TMainForm::FormCreate()
     const QString title = TCodePage::toUnicode(paths.bookTitle);
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
+    m_messages.SetCaption(title);
 
     m_store = std::make_unique<TSettingsStore>(paths.bookTitle);
-    m_options = TOptionValues::load(*m_store);
+    // The defaults of missing options are stored after the first frame: writing syncs to disk.
+    m_options = TOptionValues::read(*m_store, m_missingOptions);
     if (m_commandLine.disableEffect)
         m_options.disableEffect = true;
     connectBus();
@@ -182,13 +186,15 @@ int TMainForm::FormCreate()
     m_currentScreen = 0;
     TSwitchStates::restore(m_ui, *m_store);
     if (RScreen* screen = CurrentScreenRecords())
-        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory);
+        TSkinLoader::LoadScreen(*screen, m_skin, paths.programDirectory, QImage(), TSkinLoader::Pictures::AtRest);
     resize(m_skin.background.size());
     buildCurrentScreenWidgets();
     createComponents();
-    createFrameAndTrees();
+    createFrameAndPopups();
     m_media = new TMainMedia(*this);
     m_media->Create();
+    createFindBoxes();
+    createSkinnedDialog();
     createAnimation();
     updateAnimationForScreen();
     m_fonts->registerFolder(paths.programDirectory);
@@ -197,13 +203,36 @@ int TMainForm::FormCreate()
     if (m_ui.header.bgSoundDefault.isEmpty())
         m_options.bgSound = false;
 
+    // What the first screen does not show is made once it is on screen.
+    connect(this, &TMainForm::firstFramePainted, this, &TMainForm::prepareAfterFirstFrame, Qt::QueuedConnection);
     m_media->ShowFirstView([this] { showMainWindow(); }, !m_commandLine.noStartClip);
     return -1;
 }
 
+void TMainForm::prepareAfterFirstFrame()
+{
+    TOptionValues::StoreDefaults(*m_store, m_missingOptions);
+    m_missingOptions.clear();
+    applyBookIcon();
+    loadStatePictures();
+    if (m_frame) {
+        m_frame->LoadHeldPages();
+        m_frame->MakeViewers();
+    }
+    PathInput();
+    for (TTreeViews* tree : {Trees().first, Trees().second})
+        if (tree)
+            tree->BuildItemsInIdleTime();
+    // The media engine takes longest to start: in a turn of its own, so events queued
+    // meanwhile come first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_media)
+            m_media->PrepareAfterFirstFrame();
+    });
+}
+
 std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
 {
-    const TProcessPaths& paths = ProcessPaths();
     std::optional<TStructParser> description;
     try {
         description.emplace(TStructParser::fromFile(structPath));
@@ -214,15 +243,26 @@ std::optional<TStructParser> TMainForm::readHeader(const QByteArray& structPath)
     description->parseHeader(m_ui.header);
     if (!m_ui.header.windowOutline.empty())
         setMask(outlineRegion());
-    if (!m_ui.header.icon.isEmpty()) {
-        const QImage icon = TSkinLoader::LoadPicture(paths.programDirectory + m_ui.header.icon);
-        if (!icon.isNull()) {
-            const QIcon windowIcon(QPixmap::fromImage(icon));
-            QApplication::setWindowIcon(windowIcon);
-            setWindowIcon(windowIcon);
-        }
-    }
     return description;
+}
+
+// The book's icon is no part of the first frame: it comes right after it, with its
+// transparency.
+void TMainForm::applyBookIcon()
+{
+    if (m_ui.header.icon.isEmpty())
+        return;
+    try {
+        const auto stream = OpenResourceStream(ProcessPaths().programDirectory + m_ui.header.icon);
+        QPixmap picture;
+        if (!picture.loadFromData(stream->bytes()))
+            return;
+        const QIcon windowIcon(picture);
+        QApplication::setWindowIcon(windowIcon);
+        setWindowIcon(windowIcon);
+    } catch (const std::exception&) {
+        // A missing icon leaves the default one.
+    }
 }
 
 QRegion TMainForm::outlineRegion() const
@@ -275,6 +315,80 @@ void TMainForm::attachElementWidgets(TScreenSkin& skin, const RScreen& screen)
     attach(skin.switchesGroup, screen.switchesGroup, [](const RSwthGrp&) { return 4; });
 }
 
+// A screen is loaded the first time it is shown: its pictures with their captions, the
+// background with the normal pictures composited in, the elements' input areas and fades.
+// Leaving it keeps all of that (the input areas hidden), so a later switch costs neither
+// decoding nor drawing; the states come back as a fresh load leaves them.
+void TMainForm::swapInScreenSkin(int previous, int index)
+{
+    if (previous == index) {
+        resetScreenSkin(m_skin);
+        return;
+    }
+    TScreenSkin next;
+    const auto kept = m_keptSkins.find(index);
+    const bool known = kept != m_keptSkins.end();
+    if (known) {
+        next = std::move(kept->second);
+        m_keptSkins.erase(kept);
+    } else {
+        // The new screen is built completely before it replaces the one shown.
+        TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
+                                m_skin.background);
+    }
+    resetScreenSkin(m_skin);
+    showScreenWidgets(m_skin, false);
+    if (previous >= 0)
+        m_keptSkins[previous] = std::move(m_skin);
+    else
+        releaseScreenWidgets(m_skin);
+    m_skin = std::move(next);
+    if (known) {
+        resetScreenSkin(m_skin);
+        showScreenWidgets(m_skin, true);
+    } else if (const RScreen* screen = CurrentScreenRecords()) {
+        attachElementWidgets(m_skin, *screen);
+    }
+    m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
+}
+
+void TMainForm::resetScreenSkin(TScreenSkin& skin)
+{
+    skin.background = skin.composed;
+    for (TButtonSkin& button : skin.buttons) {
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+    }
+    for (auto* list : {&skin.switchesOne, &skin.switchesGroup}) {
+        for (TSwitchSkin& sw : *list) {
+            sw.forcedDown = false;
+            if (sw.effect)
+                sw.effect->StopButtonFade();
+        }
+    }
+}
+
+void TMainForm::showScreenWidgets(TScreenSkin& skin, bool shown)
+{
+    auto apply = [shown](auto& list) {
+        for (auto& element : list)
+            if (element.control)
+                element.control->setVisible(shown);
+    };
+    apply(skin.buttons);
+    apply(skin.switchesOne);
+    apply(skin.switchesGroup);
+}
+
+void TMainForm::releaseKeptSkins()
+{
+    for (auto& kept : m_keptSkins)
+        releaseScreenWidgets(kept.second);
+    m_keptSkins.clear();
+}
+
 void TMainForm::releaseScreenWidgets(TScreenSkin& skin)
 {
     auto release = [](auto& list) {
@@ -304,10 +418,10 @@ void TMainForm::createComponents()
         m_texts = std::make_unique<TTextMsg>(m_ui.texts, this);
         m_statusLine->SetTextMsg(m_texts.get());
     }
-    if (!m_ui.pathInputs.empty()) {
-        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
-        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
-    }
+    // Path boxes on other screens than the first are made after the first frame.
+    for (const RPathInput& box : m_ui.pathInputs)
+        if (box.screenIndex == m_currentScreen)
+            PathInput();
     m_scaleBar = new TScaleBar(RScaleBarLayout(), this);
     // Made now so the listings that readers which ended left behind go at start.
     Archives();
@@ -329,19 +443,35 @@ TUnRar& TMainForm::Archives()
     return *m_unrar;
 }
 
-void TMainForm::createFrameAndTrees()
+void TMainForm::createFrameAndPopups()
 {
     const QColor splitter =
         m_ui.splitters.empty() ? QColor(128, 141, 142) : TBookColor::toColor(m_ui.splitters[0].color);
     m_panel = new TPanelBkgrd(this, splitter);
     connect(m_panel, &TPanelBkgrd::splitterMoved, this, &TMainForm::onSplitterMoved);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame)
+        connect(m_frame.get(), &THtmlFrame::CurrentPageChanged, this, &TMainForm::prepareNextChapter);
     bool anyPopup = false;
     for (const RScreen& screen : m_ui.screens)
         anyPopup = anyPopup || !screen.popups.empty();
     if (anyPopup)
         m_popups = new TControlPopupWindow(TControlPopupWindow::PopupsOf(m_ui), m_currentScreen, this,
                                            TFrameWiring::popupHost(*this));
+}
+
+const RTreePair& TMainForm::Trees()
+{
+    if (!m_treesMade)
+        createTrees();
+    return m_trees;
+}
+
+// The trees are not part of the first screen: they are made after its first frame, or at
+// once when something asks for them earlier.
+void TMainForm::createTrees()
+{
+    m_treesMade = true;
     m_trees = TTreeViews::CreateTrees(m_ui.trees, m_panel, TFrameWiring::treeHost(*this));
     for (TTreeViews* tree : {m_trees.first, m_trees.second}) {
         if (!tree)
@@ -368,6 +498,65 @@ void TMainForm::createFrameAndTrees()
     }
 }
 
+// The chapter after the page shown is the page most likely opened next.
+void TMainForm::prepareNextChapter()
+{
+    TTreeViews* tree = TTreeViews::ActiveTree(Trees());
+    THtmlViewer* viewer = m_frame ? m_frame->CurrentViewer() : nullptr;
+    if (tree && viewer)
+        viewer->prepareNextPage(tree->NextChapterPage());
+}
+
+void TMainForm::createFindBoxes()
+{
+    if (m_ui.findBoxes.empty())
+        return;
+    m_find = std::make_unique<TFindTxtHtml>(m_ui.findBoxes, TSearchWiring::findHost(*this));
+    connect(m_find.get(), &TFindTxtHtml::searchFinished, this, &TMainForm::onSearchFinished);
+}
+
+void TMainForm::onSearchFinished()
+{
+    if (m_dialog)
+        m_dialog->SearchEnded();
+    if (m_exitAfterSearch) {
+        m_exitAfterSearch = false;
+        RunExitSequence();
+    }
+}
+
+void TMainForm::createSkinnedDialog()
+{
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    if (!ResourceExists(programDirectory + "Dialog.txt"))
+        return;
+    m_dialog = new TCoolDialog(TCoolDialog::ReadDialogs(programDirectory), m_store.get(),
+                               TSearchWiring::dialogHost(*this), this);
+    m_messages.SetSkinnedDialog([this](int index, const QString& text) {
+        return m_dialog && m_dialog->ShowDialog(index, text) != TCoolDialog::kNotShown;
+    });
+}
+
+void TMainForm::ReleaseSearchButton()
+{
+    const RScreen* screen = CurrentScreenRecords();
+    if (!screen)
+        return;
+    for (size_t i = 0; i < screen->buttons.size() && i < m_skin.buttons.size(); ++i) {
+        if (!TCodePage::equalsAsciiNoCase(screen->buttons[i].command, "findnext1"))
+            continue;
+        TButtonSkin& button = m_skin.buttons[i];
+        button.hover = false;
+        button.pressed = false;
+        if (button.effect)
+            button.effect->StopButtonFade();
+        const RBtn& record = screen->buttons[i];
+        FormMouseUp(Qt::LeftButton, QPoint(record.left + 1, record.top + 1), Qt::NoModifier);
+        repaintElement(ekButton, int(i));
+        return;
+    }
+}
+
 void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& next)
 {
     RScreen* screen = CurrentScreenRecords();
@@ -381,7 +570,7 @@ void TMainForm::applyChapterHints(const QByteArray& previous, const QByteArray& 
 
 void TMainForm::onSplitterMoved(int left)
 {
-    if (TTreeViews* tree = TTreeViews::ActiveTree(m_trees)) {
+    if (TTreeViews* tree = TTreeViews::ActiveTree(Trees())) {
         if (tree->isVisible()) {
             tree->resize(left, tree->height());
             if (m_frame)
@@ -390,8 +579,20 @@ void TMainForm::onSplitterMoved(int left)
     }
 }
 
+TPathInputBox* TMainForm::PathInput()
+{
+    if (!m_pathInput && !m_ui.pathInputs.empty() && m_store) {
+        m_pathInput = new TPathInputBox(m_ui.pathInputs, this, *m_store, this);
+        connect(m_pathInput, &TPathInputBox::PointerMoved, this, &TMainForm::FormMouseMove);
+        m_pathInput->ShowPathBoxes(m_currentScreen);
+    }
+    return m_pathInput;
+}
+
 void TMainForm::tellComponentsScreenChanged()
 {
+    if (m_find)
+        m_find->ScreenChanged();
     if (m_pathInput)
         m_pathInput->ShowPathBoxes(m_currentScreen);
     if (m_scaleBar)
@@ -449,25 +650,20 @@ void TMainForm::SwitchScreen(int index, ElementKind callerKind, int callerIndex)
         if (caller.effect)
             caller.effect->StopButtonFade();
     }
+    const int previous = m_currentScreen;
     m_currentScreen = index;
+    Trees();  // made before the page pane takes what they leave of the panel
     if (m_media)
         m_media->ScreenSwitching(index);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-
-    // The new screen is built completely before it replaces the one shown.
-    TScreenSkin next;
-    TSkinLoader::LoadScreen(m_ui.screens[size_t(index)], next, ProcessPaths().programDirectory,
-                            m_skin.background);
-    releaseScreenWidgets(m_skin);
-    m_skin = std::move(next);
-    buildCurrentScreenWidgets();
+    swapInScreenSkin(previous, index);
     tellComponentsScreenChanged();
     updateAnimationForScreen();
     if (m_popups)
         m_popups->RebuildPopups(index);
     if (m_frame)
         m_frame->ActivateScreen();
-    for (TTreeViews* tree : {m_trees.first, m_trees.second})
+    for (TTreeViews* tree : {Trees().first, Trees().second})
         if (tree)
             tree->ApplyScreen();
     ReplaySwitches(true);
@@ -590,14 +786,7 @@ void TMainForm::dispatch(const QByteArray& command, const QByteArray& sound, boo
 
 void TMainForm::startWindowDrag()
 {
-    // The window system moves a window with the left button only; any other button (and a
-    // system that cannot move it) is followed by hand.
-    QWindow* window = windowHandle();
-    if (m_pressedButton == Qt::LeftButton && window && window->startSystemMove())
-        return;
-    m_manualDrag = true;
-    m_dragButton = m_pressedButton;
-    m_dragOffset = QCursor::pos() - frameGeometry().topLeft();
+    m_drag.Start(*this, m_pressedButton);
 }
 
 void TMainForm::closePopups()
@@ -619,20 +808,25 @@ void TMainForm::ShowPopupAtButton(int type, int buttonIndex, bool rightCorner)
 
 bool TMainForm::isCommandSuppressed(const QByteArray& command) const
 {
-    // A history button does nothing while a popup list is open (the search dialog's button
-    // would be suppressed likewise, once the dialog is part of the window).
+    // The search button does nothing while the search dialog is shown, a history button
+    // nothing while a popup list is open.
+    if (m_dialog && m_dialog->isVisible() && TCodePage::equalsAsciiNoCase(command, "findnext1"))
+        return true;
     return m_popups && m_popups->PopupOpen()
         && (TCodePage::equalsAsciiNoCase(command, "historyback") || TCodePage::equalsAsciiNoCase(command, "historyforward"));
 }
 
 bool TMainForm::treeGuardActive() const
 {
+    // Trees not made yet are hidden ones; a first tree exists when two elements declare trees.
+    if (!m_treesMade)
+        return m_ui.trees.size() == 2;
     return m_trees.first && !m_trees.first->isVisible() && (!m_trees.second || !m_trees.second->isVisible());
 }
 
 bool TMainForm::skinnedDialogExists() const
 {
-    return false;
+    return m_dialog != nullptr;
 }
 
 bool TMainForm::modelViewCovers(QPoint point) const
@@ -653,20 +847,25 @@ void TMainForm::freezePlayingModelView()
 
 // --- input ------------------------------------------------------------------------------
 
+// The first screen's hover and press pictures come after its first frame; the pointer
+// may be quicker.
+void TMainForm::loadStatePictures()
+{
+    if (const RScreen* screen = CurrentScreenRecords())
+        TSkinLoader::LoadStatePictures(*screen, m_skin, ProcessPaths().programDirectory);
+}
+
 void TMainForm::FormMouseMove(QPoint point, Qt::KeyboardModifiers)
 {
-    if (m_manualDrag) {
-        if (QGuiApplication::mouseButtons() & m_dragButton) {
-            move(QCursor::pos() - m_dragOffset);
-            return;
-        }
-        m_manualDrag = false;
-    }
+    loadStatePictures();
+    if (m_drag.Follow(*this))
+        return;
     m_pointer.FormMouseMove(point);
 }
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers)
 {
+    loadStatePictures();
     // Any button arms a button, turns a switch and drags the window.
     m_pressedButton = button;
     m_pointer.FormMouseDown(point, modifiers & Qt::ShiftModifier);
@@ -674,11 +873,9 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint point, Qt::Keyboard
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers)
 {
-    if (m_manualDrag) {
-        if (button == m_dragButton)
-            m_manualDrag = false;
+    loadStatePictures();
+    if (m_drag.End(button))
         return;
-    }
     m_pointer.FormMouseUp(point);
 }
 
@@ -780,12 +977,75 @@ void TMainForm::PlaySound(const QByteArray& path)
         m_sounds->playAsync(path);
 }
 
+void TMainForm::OpenThesaurus(const QByteArray& query)
+{
+    TThesaurusWindow::OpenThesaurus(*this, query);
+}
+
+void TMainForm::StartInstanceBus(const QByteArray& address, const QByteArray& caption)
+{
+    connectBus();
+    m_bus->SetAddress(address, caption);
+    installShellServices();
+}
+
+bool TMainForm::AcquireInstanceLock(const QByteArray& name)
+{
+    m_instanceLock = std::make_unique<TInstanceLock>();
+    return m_instanceLock->acquire(name);
+}
+
+void TMainForm::BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described)
+{
+    m_thesaurus = true;
+    m_standardWindow = true;
+    const QByteArray programDirectory = ProcessPaths().programDirectory;
+    m_store = std::make_unique<TSettingsStore>(ProcessPaths().bookTitle);
+    m_options = TOptionValues::load(*m_store);
+    m_ui = std::move(ui);
+    m_currentScreen = 0;
+    for (RHTML& pane : m_ui.htmlPanes)
+        pane.startPage = page;  // the page of the command line, whatever fn says
+    if (!described || m_ui.htmlPanes.empty()) {
+        // Without a description: a plain framed window with one pane.
+        RHTML pane;
+        pane.startPage = page;
+        pane.right = 640;
+        pane.bottom = 480;
+        m_ui.htmlPanes = {pane};
+        SetFramed(true);
+        resize(pane.right, pane.bottom);
+    } else {
+        TSkinLoader::LoadScreen(m_ui.screens[0], m_skin, programDirectory);
+        resize(m_skin.background.size());
+        if (!m_ui.header.icon.isEmpty()) {
+            const QImage icon = TSkinLoader::LoadPicture(programDirectory + m_ui.header.icon);
+            if (!icon.isNull())
+                QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        }
+    }
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAcceptDrops(true);
+    buildCurrentScreenWidgets();
+    createComponents();
+    m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
+    if (m_frame && !described)
+        m_frame->FillWindow();
+    createFindBoxes();
+    show();
+    if (m_find)
+        m_find->ShowBoxes(false);
+}
+
 void TMainForm::ResetForStandardWindow(const RHTML& pane)
 {
     m_ui = RInterface();
     m_ui.screens.resize(1);
     m_ui.htmlPanes.push_back(pane);
     m_currentScreen = 0;
+    releaseKeptSkins();
     m_skin = TScreenSkin();
     m_pointer.setScreen(CurrentScreenRecords(), &m_skin);
     m_frame = THtmlFrame::Create(m_ui.htmlPanes, TFrameWiring::frameHost(*this), *m_store, this);
@@ -899,6 +1159,9 @@ void TMainForm::closeCompanionWindows()
 {
     if (!m_bus)
         return;
+    // This book's thesaurus, not another book's.
+    m_bus->RequestClose(TThesaurusWindow::Address(ProcessPaths().bookFolder), TInstanceBus::CloseScope::FirstWindow,
+                        TInstanceBus::Self::Exclude);
     for (const RCompanion& companion : kCompanions)
         m_bus->RequestClose(cp1251(companion.caption),
                             companion.everyWindow ? TInstanceBus::CloseScope::EveryWindow
@@ -921,9 +1184,17 @@ void TMainForm::RunExitSequence()
 {
     if (EffectRunning())
         return;
+    if (m_find && m_find->IsScanning()) {
+        // The scan's loop is on the stack: stop it, and leave once it has returned.
+        m_exitAfterSearch = true;
+        m_find->SetIdle(true);
+        return;
+    }
     closeCompanionWindows();
     if (m_about)
         m_about->close();
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->CloseDialog();
     auto quit = [this] {
         m_quitting = true;
         QCoreApplication::quit();
@@ -957,6 +1228,11 @@ void TMainForm::FormDestroy()
     }
     if (m_media)
         m_media->Teardown();
+    // The find boxes and the dialog first: they reach the frame, and the boxes sit on the dialog.
+    m_find.reset();
+    delete m_dialog;
+    m_dialog = nullptr;
+    m_messages.SetSkinnedDialog(nullptr);
     // The frame first: its viewers live in the panel and the window, and the trees ask it.
     delete m_favorites;
     delete m_popups;
@@ -965,10 +1241,12 @@ void TMainForm::FormDestroy()
     delete m_panel;
     m_panel = nullptr;
     m_trees = RTreePair();
+    m_treesMade = true;
     m_fonts->withdrawAll();
     if (m_pathInput)
         m_pathInput->SaveTexts();
     releaseScreenWidgets(m_skin);
+    releaseKeptSkins();
     if (!m_standardWindow && m_store)
         TSwitchStates::save(m_ui, *m_store);
     InstallShellServices(ShellServiceHooks{});

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "TSkinHost.h"
 #include "TSkinPointer.h"
 #include "TStructParser.h"
+#include "components/TWindowDrag.h"
 #include "content/TFavorites.h"
 #include "dialogs/TBookMessages.h"
 #include "widgets/TTreeList.h"
@@ -27,6 +29,8 @@ namespace discbook {
 
 class TAboutForm;
 class TBookFonts;
+class TCoolDialog;
+class TFindTxtHtml;
 class THtmlFrame;
 class TControlPopupWindow;
 class TInstanceRequests;
@@ -97,7 +101,8 @@ public:
     // The components of the skin; null when the book declares none of them.
     TTextMsg* TextMessages() { return m_texts.get(); }
     TStatusLine* StatusLine() { return m_statusLine; }
-    TPathInputBox* PathInput() { return m_pathInput; }
+    // Made on first use: the boxes of screens not shown yet are no start-up work.
+    TPathInputBox* PathInput();
     TScaleBar* ScaleBar() { return m_scaleBar; }
     TNavFont* FontInstaller() { return m_fontInstaller; }
     THtmlFrame* Frame() { return m_frame.get(); }
@@ -111,13 +116,32 @@ public:
     // Opens a popup list at an element's corner (bottom-right or bottom-left), in screen
     // coordinates.
     void ShowPopupAtButton(int type, int buttonIndex, bool rightCorner);
-    const RTreePair& Trees() const { return m_trees; }
+    // The contents trees, made on first use (see createTrees).
+    const RTreePair& Trees();
+    // Until the first frame is painted, the skinned window's pages wait (see THtmlFrame).
+    bool HoldsPageLoads() const { return m_skinned && !m_firstFrameReported; }
     TPanelBkgrd* Panel() { return m_panel; }
     TStandardWindow* Standard() { return m_standard; }
     const TCommandLine& CommandLine() const { return m_commandLine; }
+    // The find boxes; null when the book declares none.
+    TFindTxtHtml* Find() const { return m_find.get(); }
+    // The skinned dialog; null in the standard window mode and without Dialog.txt.
+    TCoolDialog* SkinnedDialog() const { return m_dialog; }
+    // After the skinned dialog hid: the search button ("FindNext1") shows released.
+    void ReleaseSearchButton();
     // The reader's messages: the skinned message dialog, else a plain box.
     const TBookMessages& Messages() const { return m_messages; }
     TBookMessages& Messages() { return m_messages; }
+
+    // "tesaurus" and Shift+T: the thesaurus window on the page tezaurus.idx gives for query.
+    void OpenThesaurus(const QByteArray& query);
+    // The thesaurus window mode, pieces of its start-up: the instance bus started with the
+    // address this window answers to as well as caption; the single instance taken under
+    // name; the window built from ui (Tesaurus.txt, when described) on page and shown.
+    void StartInstanceBus(const QByteArray& address, const QByteArray& caption);
+    bool AcquireInstanceLock(const QByteArray& name);
+    void BuildThesaurusWindow(RInterface ui, const QByteArray& page, bool described);
+    bool ThesaurusFlag() const { return m_thesaurus; }
 
     // The standard window of a process started with a page: one screen without elements
     // and a frame with the one pane given.
@@ -185,10 +209,22 @@ private:
     std::optional<TStructParser> readHeader(const QByteArray& structPath);
     void buildCurrentScreenWidgets();
     void releaseScreenWidgets(TScreenSkin& skin);
+    void swapInScreenSkin(int previous, int index);
+    static void resetScreenSkin(TScreenSkin& skin);
+    static void showScreenWidgets(TScreenSkin& skin, bool shown);
+    void releaseKeptSkins();
     void attachElementWidgets(TScreenSkin& skin, const RScreen& screen);
     void createComponents();
-    void createFrameAndTrees();
+    void createFrameAndPopups();
+    void createTrees();
+    void createSkinnedDialog();
+    void createFindBoxes();
+    void onSearchFinished();
     void applyChapterHints(const QByteArray& previous, const QByteArray& next);
+    void prepareNextChapter();
+    void prepareAfterFirstFrame();
+    void applyBookIcon();
+    void loadStatePictures();
     void onSplitterMoved(int left);
     void tellComponentsScreenChanged();
     void createAnimation();
@@ -207,8 +243,11 @@ private:
     QElapsedTimer m_startClock;
     RInterface m_ui;
     TScreenSkin m_skin;
+    // The skins of the screens shown before, by screen index (see swapInScreenSkin).
+    std::map<int, TScreenSkin> m_keptSkins;
     TSkinPointer m_pointer;
     TOptionValues m_options;
+    QList<QPair<QByteArray, bool>> m_missingOptions;  // stored after the first frame
     std::unique_ptr<TSettingsStore> m_store;
     std::unique_ptr<TInstanceLock> m_instanceLock;
     std::unique_ptr<TBookFonts> m_fonts;
@@ -228,7 +267,11 @@ private:
     TPanelBkgrd* m_panel = nullptr;
     std::unique_ptr<THtmlFrame> m_frame;
     RTreePair m_trees;
+    bool m_treesMade = false;
     TStandardWindow* m_standard = nullptr;
+    TCoolDialog* m_dialog = nullptr;
+    std::unique_ptr<TFindTxtHtml> m_find;
+    bool m_exitAfterSearch = false;  // an exit asked for while a scan ran
     TControlPopupWindow* m_popups = nullptr;
     QPointer<THtmlFavorite> m_favorites;
     TInstanceRequests* m_requests = nullptr;
@@ -238,6 +281,7 @@ private:
     int m_currentScreen = 0;
     int m_exitButtonIndex = -1;
     bool m_standardWindow = false;
+    bool m_thesaurus = false;
     bool m_skinned = false;
     bool m_caseSensitive = false;
     bool m_tornDown = false;
@@ -246,11 +290,8 @@ private:
     // A close asked for while an archive was unpacked; it is carried out when that ends.
     bool m_closeAfterArchiveWork = false;
 
-    // Moving the window by hand where the window system cannot move it for us.
-    bool m_manualDrag = false;
+    TWindowDrag m_drag;
     Qt::MouseButton m_pressedButton = Qt::LeftButton;
-    Qt::MouseButton m_dragButton = Qt::LeftButton;
-    QPoint m_dragOffset;
 };
 
 }  // namespace discbook

@@ -46,6 +46,35 @@ TMainMedia::~TMainMedia() = default;
 void TMainMedia::Create()
 {
     const RInterface& ui = m_form.Interface();
+    TOptionValues& options = m_form.Options();
+    // The slide pictures may show on the first screen; everything else waits (ensurePlayers).
+    if (!ui.images.empty()) {
+        RSlideOptions slideOptions;
+        slideOptions.runSlideShow = options.runSlideShow;
+        slideOptions.slideShowTime = options.slideShowTime;
+        slideOptions.imageSequence = options.imageSequence;
+        m_slides = new TSlideImage(&m_form, ui.images, slideOptions);
+        connect(m_slides, &TSlideImage::pointerOverPicture, this,
+                [this] { m_form.FormMouseMove(QPoint(-1, -1), Qt::NoModifier); });
+    }
+    ScreenChanged(m_form.currentScreen());
+}
+
+void TMainMedia::PrepareAfterFirstFrame()
+{
+    ensurePlayers();
+}
+
+// The Options dialog, the codec check, the music player and the sound and clip player: no
+// part of them shows in the window's first frame, and making them starts the media engine,
+// which takes longer than all the rest of start-up. They are made after the first frame,
+// or before it when something needs them.
+void TMainMedia::ensurePlayers()
+{
+    if (m_playersMade)
+        return;
+    m_playersMade = true;
+    const RInterface& ui = m_form.Interface();
     const QByteArray& programDirectory = ProcessPaths().programDirectory;
     TOptionValues& options = m_form.Options();
 
@@ -71,20 +100,28 @@ void TMainMedia::Create()
     m_sound = new TSound(&m_form, ui.clips, m_music, host);
     connect(m_sound, &TSound::pointerOverClip, this, [this] { m_form.FormMouseMove(QPoint(-1, -1), Qt::NoModifier); });
     m_music->SetBeforeMusicStarts([this] { m_sound->Close(); });
-
-    if (!ui.images.empty()) {
-        RSlideOptions slideOptions;
-        slideOptions.runSlideShow = options.runSlideShow;
-        slideOptions.slideShowTime = options.slideShowTime;
-        slideOptions.imageSequence = options.imageSequence;
-        m_slides = new TSlideImage(&m_form, ui.images, slideOptions);
-        connect(m_slides, &TSlideImage::pointerOverPicture, this,
-                [this] { m_form.FormMouseMove(QPoint(-1, -1), Qt::NoModifier); });
-    }
+    m_sound->ShowForScreen(m_form.currentScreen());
 
     m_options->EnableStartClipBox(named(ui.header.rolic));
     m_options->EnableButtonSoundBox(anyButtonSound(ui));
-    ScreenChanged(m_form.currentScreen());
+}
+
+TOptionsForm* TMainMedia::Options()
+{
+    ensurePlayers();
+    return m_options;
+}
+
+TBackgroundMusic* TMainMedia::Music()
+{
+    ensurePlayers();
+    return m_music;
+}
+
+TSound* TMainMedia::Sound()
+{
+    ensurePlayers();
+    return m_sound;
 }
 
 void TMainMedia::connectOptions()
@@ -127,10 +164,15 @@ void TMainMedia::ShowFirstView(std::function<void()> showWindow, bool startClipA
 
 void TMainMedia::afterShown()
 {
-    if (!m_form.Options().bgSound || !m_music)
+    if (!m_form.Options().bgSound)
         return;
-    TBusyCursor busy;
-    m_music->StartMusic();
+    // Opening the music waits for the media engine: the window's first frame comes first.
+    connect(&m_form, &TMainForm::firstFramePainted, this, [this] {
+        if (TBackgroundMusic* music = Music()) {
+            TBusyCursor busy;
+            music->StartMusic();
+        }
+    }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 // ---- screen switches -------------------------------------------------------------------
@@ -191,40 +233,40 @@ bool TMainMedia::Execute(CommandRow row, const QByteArray& command, ElementKind 
             threeDCommand();
             return true;
         case CommandRow::BgSound:
-            if (elementKind == ekButton && m_music)
+            if (elementKind == ekButton && Music())
                 m_music->ToggleMusic();
             return true;
         case CommandRow::Options:
-            if (m_options) {
+            if (Options()) {
                 m_options->show();
                 m_options->raise();
                 m_options->activateWindow();
             }
             return true;
         case CommandRow::Play:
-            if (m_sound)
+            if (Sound())
                 m_sound->PlayMedia(QByteArray(), QByteArray(), TSound::kindPlay);
             return true;
         case CommandRow::Stop:
-            if (m_sound)
+            if (Sound())
                 m_sound->Stop();
             return true;
         case CommandRow::Pause:
-            if (m_sound) {
+            if (Sound()) {
                 m_sound->SetNotify(false);
                 m_sound->Pause();
             }
             return true;
         case CommandRow::StepForward:
-            if (m_sound)
+            if (Sound())
                 m_sound->StepForward();
             return true;
         case CommandRow::StepBack:
-            if (m_sound)
+            if (Sound())
                 m_sound->StepBack();
             return true;
         case CommandRow::Clip:
-            if (m_sound)
+            if (Sound())
                 m_sound->PlayMedia(ValueBetweenEquals(command), ValueAfterLastEquals(command), TSound::kindClip);
             return true;
         case CommandRow::NextPic:
@@ -265,7 +307,7 @@ void TMainMedia::BeforeExit()
 
 void TMainMedia::PlaySound(const QByteArray& path)
 {
-    if (m_sound)
+    if (Sound())
         m_sound->PlayMedia(path, QByteArray(), TSound::kindSound);
 }
 
@@ -303,6 +345,7 @@ void TMainMedia::FreezePlayingModelView()
 
 void TMainMedia::Teardown()
 {
+    m_playersMade = true;  // none made now
     delete m_startClip.data();
     m_threeDTimer.stop();
     if (m_music && m_music->MusicOn())

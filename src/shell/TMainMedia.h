@@ -30,9 +30,11 @@ public:
     ~TMainMedia() override;
     Q_DISABLE_COPY(TMainMedia)
 
-    // The loader's part: the Options dialog (with the codec check and its enabling step),
-    // the music player, the clip windows and the slide pictures.
+    // The loader's part before the first frame: the slide pictures.
     void Create();
+    // After the first frame: the Options dialog (with the codec check and its enabling
+    // step), the music player and the clip windows, unless something needed them before.
+    void PrepareAfterFirstFrame();
     // The first view: the start clip when the book has one and the options want it, then
     // (or at once) showWindow, then the music.
     void ShowFirstView(std::function<void()> showWindow, bool startClipAllowed);
@@ -58,9 +60,10 @@ public:
     // Teardown: the start clip, the 3D timer, the music (stored, faded out), the players.
     void Teardown();
 
-    TOptionsForm* Options() const { return m_options; }
-    TBackgroundMusic* Music() const { return m_music; }
-    TSound* Sound() const { return m_sound; }
+    // Made on first use (see PrepareAfterFirstFrame); null after Teardown.
+    TOptionsForm* Options();
+    TBackgroundMusic* Music();
+    TSound* Sound();
     TSlideImage* Slides() const { return m_slides; }
     TMyAviPlayer* ModelView() const { return m_modelView.get(); }
     TStartClip* StartClip() const { return m_startClip.data(); }
@@ -72,6 +75,7 @@ private:
     void onThreeDTick();
     bool modelViewShownHere() const;
     void connectOptions();
+    void ensurePlayers();
 
     TMainForm& m_form;
     TOptionsForm* m_options = nullptr;
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<TMyAviPlayer> m_modelView;
     QPointer<TStartClip> m_startClip;
     QTimer m_threeDTimer;
+    bool m_playersMade = false;
 };
 
 }  // namespace discbook

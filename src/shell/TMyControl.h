@@ -1,27 +1,17 @@
 #pragma once
-#include <QWidget>
+#include "components/TInputArea.h"
 
 namespace discbook {
 
 class TMainForm;
 
-// An invisible input area over one skin element: it shows the element's hint as its
-// tooltip and hands its pointer events to the main window in window coordinates.
-class TMyControl : public QWidget {
+// The input area of a main window element: its pointer events go to the main window's
+// handlers in window coordinates.
+class TMyControl : public TInputArea {
     Q_OBJECT
 public:
     TMyControl(TMainForm* form, const QRect& rect, const QString& hint);
     Q_DISABLE_COPY(TMyControl)
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    TMainForm* m_form;
 };
 
 }  // namespace discbook

@@ -40,6 +40,11 @@ struct TSwitchSkin {
 // composited in, and the element pictures.
 struct TScreenSkin {
     QImage background;
+    // The background as the loader composed it, before anything was painted into it (the
+    // model view's resting frame): a kept screen starts from it again.
+    QImage composed;
+    // False while only the pictures at rest are loaded (see TSkinLoader::LoadScreen).
+    bool statePicturesLoaded = true;
     std::vector<TButtonSkin> buttons;
     std::vector<TSwitchSkin> switchesOne;
     std::vector<TSwitchSkin> switchesGroup;

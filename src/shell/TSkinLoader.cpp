@@ -3,9 +3,9 @@
 #include <QPainter>
 
 #include "MyTypes.h"
-#include "TCaptionPainter.h"
+#include "components/TBookPicture.h"
+#include "components/TCaptionPainter.h"
 #include "TScreenSkin.h"
-#include "foundation/ResourceStreams.h"
 
 namespace discbook {
 
@@ -28,21 +28,28 @@ QImage loadSizing(Element& element, const QByteArray& path)
     return picture;
 }
 
-void loadButton(RBtn& button, TButtonSkin& skin, const QByteArray& dir)
+// The picture the screen shows at rest (which also sizes the element).
+void loadButtonFace(RBtn& button, TButtonSkin& skin, const QByteArray& dir)
 {
-    const bool captioned = !isBlank(button.caption);
     skin.up = loadSizing(button, dir + button.picUp);
-    skin.move = TSkinLoader::LoadPicture(dir + button.picMove);
-    skin.down = TSkinLoader::LoadPicture(dir + button.picDown);
-    if (captioned) {
+    if (!isBlank(button.caption))
         TCaptionPainter::drawButton(skin.up, button, "up");
-        TCaptionPainter::drawButton(skin.move, button, "mv");
-        TCaptionPainter::drawButton(skin.down, button, "dn");
-    }
     skin.hover = false;
     skin.pressed = false;
 }
 
+// The pictures of the pointer over it and of the press.
+void loadButtonStates(const RBtn& button, TButtonSkin& skin, const QByteArray& dir)
+{
+    skin.move = TSkinLoader::LoadPicture(dir + button.picMove);
+    skin.down = TSkinLoader::LoadPicture(dir + button.picDown);
+    if (!isBlank(button.caption)) {
+        TCaptionPainter::drawButton(skin.move, button, "mv");
+        TCaptionPainter::drawButton(skin.down, button, "dn");
+    }
+}
+
+// All four pictures: a switch may rest in any of its states.
 template <typename Switch, typename Draw>
 void loadSwitch(Switch& sw, TSwitchSkin& skin, const QByteArray& dir, Draw draw)
 {
@@ -65,20 +72,11 @@ void loadSwitch(Switch& sw, TSwitchSkin& skin, const QByteArray& dir, Draw draw)
 
 QImage TSkinLoader::LoadPicture(const QByteArray& dosPath)
 {
-    // One lookup: a missing picture is the open's error, not a separate existence test.
-    try {
-        auto stream = OpenResourceStream(dosPath);
-        QImage picture;
-        if (!picture.loadFromData(stream->bytes()))
-            return QImage();
-        return picture.convertToFormat(QImage::Format_RGB32);
-    } catch (const std::exception&) {
-        return QImage();
-    }
+    return TBookPicture::Load(dosPath);
 }
 
 void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArray& dir,
-                             const QImage& fallbackBackground)
+                             const QImage& fallbackBackground, Pictures pictures)
 {
     skin.background = LoadPicture(dir + screen.background);
     if (skin.background.isNull())
@@ -86,7 +84,7 @@ void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArra
 
     skin.buttons.resize(screen.buttons.size());
     for (size_t i = 0; i < screen.buttons.size(); ++i)
-        loadButton(screen.buttons[i], skin.buttons[i], dir);
+        loadButtonFace(screen.buttons[i], skin.buttons[i], dir);
 
     skin.switchesOne.resize(screen.switchesOne.size());
     for (size_t i = 0; i < screen.switchesOne.size(); ++i)
@@ -97,6 +95,19 @@ void TSkinLoader::LoadScreen(RScreen& screen, TScreenSkin& skin, const QByteArra
         loadSwitch(screen.switchesGroup[i], skin.switchesGroup[i], dir, &TCaptionPainter::drawSwitchGroup);
 
     CompositeBackground(screen, skin);
+    skin.composed = skin.background;
+    skin.statePicturesLoaded = false;
+    if (pictures == Pictures::All)
+        LoadStatePictures(screen, skin, dir);
+}
+
+void TSkinLoader::LoadStatePictures(const RScreen& screen, TScreenSkin& skin, const QByteArray& dir)
+{
+    if (skin.statePicturesLoaded)
+        return;
+    for (size_t i = 0; i < screen.buttons.size() && i < skin.buttons.size(); ++i)
+        loadButtonStates(screen.buttons[i], skin.buttons[i], dir);
+    skin.statePicturesLoaded = true;
 }
 
 void TSkinLoader::CompositeBackground(const RScreen& screen, TScreenSkin& skin)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <cstdio>
 
 #include "TCommandLine.h"
@@ -32,26 +33,39 @@ bool openBook(const QString& bookFolder)
     return true;
 }
 
+// --help and --version answer before the application exists, so they need no display.
+// Returns true when one of them was asked for and answered.
+bool answerInformationOptions(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TCommandLine commandLine = TCommandLine::parse(arguments, QString());
+    if (commandLine.help) {
+        std::fputs(qPrintable(TCommandLine::usage()), stdout);
+        return true;
+    }
+    if (commandLine.version) {
+        std::printf("discbook %s\n", DISCBOOK_VERSION);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QElapsedTimer startClock;
     startClock.start();
+    if (answerInformationOptions(argc, argv))
+        return 0;
     TDiscbookApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("discbook"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DISCBOOK_VERSION));
 
     const TCommandLine commandLine =
         TCommandLine::parse(QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath());
-    if (commandLine.help) {
-        std::fputs(qPrintable(TCommandLine::usage()), stdout);
-        return 0;
-    }
-    if (commandLine.version) {
-        std::printf("discbook %s\n", DISCBOOK_VERSION);
-        return 0;
-    }
     if (!openBook(commandLine.bookFolder))
         return 1;
 

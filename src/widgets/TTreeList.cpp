@@ -4,13 +4,17 @@
 
 #include "components/TBookColor.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
 
 #include "TTreeFile.h"
+#include "TTreeFileReader.h"
 #include "foundation/ConfigReaders.h"
 #include "foundation/TCodePage.h"
 #include "foundation/TProcessPaths.h"
@@ -26,6 +30,10 @@ constexpr int kTreePane = 20;
 constexpr int kPanelLeft = TPanelBkgrd::kLeft;
 constexpr int kPanelTop = TPanelBkgrd::kTop;
 constexpr int kMinimumWidth = 30;
+// Making items in idle time: one step stays well under a frame.
+constexpr qint64 kIdleStepNanoseconds = 4'000'000;
+constexpr int kItemsBetweenClockReads = 256;
+constexpr int kLinesPerRead = 2000;
 
 qsizetype directoryEnd(const QByteArray& path)
 {
@@ -84,14 +92,19 @@ TTreeViews::TTreeViews(const std::vector<RTree>& trees, int elementIndex, QWidge
     connect(this, &QTreeWidget::itemSelectionChanged, this, &TTreeViews::onSelectionChanged);
 
     if (!TrimConfigText(element.file).isEmpty())
-        buildItems(resolvedLink(TrimConfigText(element.file)));
+        m_file = resolvedLink(TrimConfigText(element.file));
+    else
+        m_itemsMade = true;
 
     ApplyScreen();
     m_switchedOff = false;
     m_suppressed = false;
 }
 
-TTreeViews::~TTreeViews() = default;
+TTreeViews::~TTreeViews()
+{
+    qDeleteAll(m_topLevel);
+}
 
 RTreePair TTreeViews::CreateTrees(const std::vector<RTree>& trees, QWidget* panel, const RTreeHost& host)
 {
@@ -170,9 +183,11 @@ void TTreeViews::ApplyScreen()
 {
     const int screen = m_host.currentScreen ? m_host.currentScreen() : -1;
     if (screen == 1) {
+        // The tree first: what fills the rest of the panel then takes its final place
+        // before the panel shows it.
+        show();
         if (parentWidget())
             parentWidget()->show();
-        show();
         m_suppressed = false;
     } else if (screen == 0) {
         if (parentWidget())
@@ -202,6 +217,7 @@ void TTreeViews::OpenSelected() { openSelected(false); }
 
 bool TTreeViews::FindCaption(const QByteArray& text)
 {
+    ensureItems();
     // An empty text would "match" whatever item follows the focused one.
     const int count = int(m_items.size());
     if (count == 0 || text.isEmpty())
@@ -253,6 +269,7 @@ void TTreeViews::applyBoundsWhenSwitched(bool on)
 
 void TTreeViews::SyncToPage(const QByteArray& linkOrFromHistory)
 {
+    ensureItems();
     if (m_items.isEmpty())
         return;
     const QByteArray argument = TrimConfigText(linkOrFromHistory);
@@ -278,6 +295,7 @@ void TTreeViews::SyncToPage(const QByteArray& linkOrFromHistory)
 
 void TTreeViews::UpdateChapterHints()
 {
+    ensureItems();
     if (m_items.isEmpty())
         return;
     int origin = SelectedIndex();
@@ -298,6 +316,7 @@ void TTreeViews::GoPrevChapter() { goChapter(-1); }
 
 void TTreeViews::goChapter(int step)
 {
+    ensureItems();
     if (m_items.isEmpty())
         return;
     const int selected = SelectedIndex();
@@ -308,6 +327,17 @@ void TTreeViews::goChapter(int step)
     }
     if (!selectIndex(target))
         openSelected(false);
+}
+
+QByteArray TTreeViews::NextChapterPage() const
+{
+    const_cast<TTreeViews*>(this)->ensureItems();
+    if (m_items.isEmpty())
+        return QByteArray();
+    const int selected = SelectedIndex();
+    const int next = selected >= 0 ? chapterFrom(selected, +1) : 0;
+    const QByteArray link = next >= 0 ? TrimConfigText(m_links[next]) : QByteArray();
+    return link.isEmpty() ? QByteArray() : withoutAnchor(resolvedLink(link));
 }
 
 int TTreeViews::chapterFrom(int origin, int step) const
@@ -361,23 +391,99 @@ int TTreeViews::SelectedIndex() const
 
 void TTreeViews::setVisible(bool visible)
 {
+    if (visible)
+        ensureItems();
     QTreeWidget::setVisible(visible);
     emit panelLayoutChanged();
 }
 
-void TTreeViews::buildItems(const QByteArray& dosPath)
+const QList<QTreeWidgetItem*>& TTreeViews::ItemList() const
 {
-    const QList<RTreeItem> items = TTreeFile::read(dosPath);
-    m_items.reserve(items.size());
-    for (const RTreeItem& item : items) {
-        QTreeWidgetItem* node = item.parent < 0 ? new QTreeWidgetItem(this) : new QTreeWidgetItem(m_items[item.parent]);
-        node->setText(0, TCodePage::toUnicode(item.caption));
-        node->setData(0, Qt::UserRole, int(m_items.size()));
-        m_items.append(node);
-        m_links.append(item.link);
-        m_captions.append(item.caption);
-        m_parents.append(item.parent);
+    const_cast<TTreeViews*>(this)->ensureItems();
+    return m_items;
+}
+
+const QList<QByteArray>& TTreeViews::LinkList() const
+{
+    const_cast<TTreeViews*>(this)->ensureItems();
+    return m_links;
+}
+
+const QByteArray& TTreeViews::CaptionAt(int index) const
+{
+    const_cast<TTreeViews*>(this)->ensureItems();
+    return m_captions[index];
+}
+
+void TTreeViews::BuildItemsInIdleTime()
+{
+    if (m_itemsMade || m_idleBuild)
+        return;
+    m_idleBuild = new QTimer(this);
+    connect(m_idleBuild, &QTimer::timeout, this, [this] {
+        if (makeSomeItems(kIdleStepNanoseconds)) {
+            m_idleBuild->deleteLater();
+            m_idleBuild = nullptr;
+        }
+    });
+    m_idleBuild->start(0);
+}
+
+void TTreeViews::ensureItems()
+{
+    if (m_itemsMade)
+        return;
+    makeSomeItems(std::numeric_limits<qint64>::max());
+    if (m_idleBuild) {
+        m_idleBuild->deleteLater();
+        m_idleBuild = nullptr;
     }
+}
+
+// Reads and makes items for about the given time; true once every item is in the tree.
+// Items are made apart from the tree and put in at the end all at once, which costs a
+// fraction of adding them one by one to a tree.
+bool TTreeViews::makeSomeItems(qint64 budgetNanoseconds)
+{
+    if (m_itemsMade)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    if (!m_reader)
+        m_reader = std::make_unique<TTreeFileReader>(m_file);
+    for (;;) {
+        const QList<RTreeItem>& read = m_reader->items();
+        while (m_items.size() < read.size()) {
+            makeItem(read[m_items.size()]);
+            if (m_items.size() % kItemsBetweenClockReads == 0 && clock.nsecsElapsed() > budgetNanoseconds)
+                return false;
+        }
+        if (m_reader->atEnd())
+            break;
+        if (clock.nsecsElapsed() > budgetNanoseconds)
+            return false;
+        m_reader->readSome(kLinesPerRead);
+    }
+    addTopLevelItems(m_topLevel);
+    m_topLevel.clear();
+    m_reader.reset();
+    m_itemsMade = true;
+    return true;
+}
+
+void TTreeViews::makeItem(const RTreeItem& item)
+{
+    auto* node = new QTreeWidgetItem();
+    node->setText(0, TCodePage::toUnicode(item.caption));
+    node->setData(0, Qt::UserRole, int(m_items.size()));
+    if (item.parent < 0)
+        m_topLevel.append(node);
+    else
+        m_items[item.parent]->addChild(node);
+    m_items.append(node);
+    m_links.append(item.link);
+    m_captions.append(item.caption);
+    m_parents.append(item.parent);
 }
 
 void TTreeViews::applyColours(const RTree& element)
@@ -452,6 +558,7 @@ void TTreeViews::expandSingleBranch(QTreeWidgetItem* selected)
 
 void TTreeViews::openSelected(bool fromSelectionEvent)
 {
+    ensureItems();
     if (m_items.isEmpty())
         return;
     // A blank line gives an item without a page; opening it would load the program folder.

@@ -4,16 +4,20 @@
 #include <QRect>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/MyTypes.h"
 
 class QScrollBar;
+class QTimer;
 
 namespace discbook {
 
+class TTreeFileReader;
 class TTreeViews;
+struct RTreeItem;
 
 // What a contents tree asks of the window around it: the current screen, the HTML frame's
 // page and viewer, and the splitter of the background panel. The main window fills it; an
@@ -54,9 +58,11 @@ public:
     static QByteArray FirstSectionHint();  // "Первый раздел", Windows-1251
     static QByteArray LastSectionHint();   // "Последний раздел", Windows-1251
 
-    // The tree of element elementIndex of trees, a hidden child of panel, filled from the
-    // element's file (relative to the program directory). Runs ApplyScreen (which only shows
-    // or hides, since TargetPage is still empty), then clears SwitchedOff and Suppressed.
+    // The tree of element elementIndex of trees, a hidden child of panel, to be filled from
+    // the element's file (relative to the program directory). Runs ApplyScreen (which only
+    // shows or hides, since TargetPage is still empty), then clears SwitchedOff and
+    // Suppressed. The items are made when the tree is first shown or used, or before in
+    // idle time (BuildItemsInIdleTime), so a large tree costs nothing at start-up.
     TTreeViews(const std::vector<RTree>& trees, int elementIndex, QWidget* panel, RTreeHost host);
     ~TTreeViews() override;
     Q_DISABLE_COPY(TTreeViews)
@@ -95,6 +101,12 @@ public:
     // selected one; at the ends the selection stays.
     void GoNextChapter();
     void GoPrevChapter();
+    // The page GoNextChapter would open (a DOS path without anchor), or empty.
+    QByteArray NextChapterPage() const;
+
+    // Makes the items a step at a time between events; the first use makes the rest at once.
+    void BuildItemsInIdleTime();
+    bool ItemsMade() const { return m_itemsMade; }
 
     const QByteArray& SelectedLink() const { return m_selectedLink; }
     bool SwitchedOff() const { return m_switchedOff; }
@@ -104,10 +116,10 @@ public:
     void SetTargetPage(const QByteArray& page) { m_targetPage = page; }
     int ElementIndex() const { return m_elementIndex; }
 
-    // One entry per item in file (depth-first) order.
-    const QList<QTreeWidgetItem*>& ItemList() const { return m_items; }
-    const QList<QByteArray>& LinkList() const { return m_links; }
-    const QByteArray& CaptionAt(int index) const { return m_captions[index]; }
+    // One entry per item in file (depth-first) order (the items are made first if need be).
+    const QList<QTreeWidgetItem*>& ItemList() const;
+    const QList<QByteArray>& LinkList() const;
+    const QByteArray& CaptionAt(int index) const;
     int IndexOf(const QTreeWidgetItem* item) const;
     int FocusedIndex() const;
     int SelectedIndex() const;
@@ -139,7 +151,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildItems(const QByteArray& dosPath);
+    void ensureItems();
+    bool makeSomeItems(qint64 budgetNanoseconds);
+    void makeItem(const RTreeItem& item);
     void applyColours(const RTree& element);
     void setUpLeftScrollBar();
     void updateLeftScrollBar();
@@ -158,6 +172,12 @@ private:
 
     const RTreeHost m_host;
     const int m_elementIndex;
+    // The tree file, read and made into items on first need (see ensureItems).
+    QByteArray m_file;
+    std::unique_ptr<TTreeFileReader> m_reader;
+    QList<QTreeWidgetItem*> m_topLevel;  // made, not in the tree yet
+    QTimer* m_idleBuild = nullptr;
+    bool m_itemsMade = false;
     QList<QTreeWidgetItem*> m_items;
     QList<QByteArray> m_links;
     QList<QByteArray> m_captions;

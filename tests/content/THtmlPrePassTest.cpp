@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
 #include "TCodePage.h"
 #include "THtmlPrePass.h"
+#include "ViewerTestSupport.h"
 
 using namespace discbook;
+using namespace discbook::test;
 
 namespace {
 
@@ -84,7 +91,8 @@ TEST(THtmlPrePass, DropDownListsBecomePlaceholdersTheSizeOfTheControl)
     EXPECT_EQ(r.controls[2].items, (QStringList{"q", "w"}));
     EXPECT_EQ(r.controls[2].selectedIndex, 0);
     EXPECT_TRUE(r.html.contains(QStringLiteral("<img src=\"ctl:0\" width=\"120\" height=\"22\">")));
-    EXPECT_TRUE(r.html.endsWith(QStringLiteral("</td><p>after"))) << r.html.toStdString();
+    EXPECT_TRUE(r.html.contains(QStringLiteral("<img src=\"ctl:2\" width=\"120\" height=\"22\"></td>"))) << r.html.toStdString();
+    EXPECT_TRUE(r.html.endsWith(QStringLiteral("<p>after")));
     EXPECT_FALSE(r.html.contains(QStringLiteral("option")));
 }
 
@@ -113,4 +121,109 @@ TEST(THtmlPrePass, IndexesOfPlaceholders)
     EXPECT_EQ(THtmlPrePass::linkIndex(QStringLiteral("lnk:x")), -1);
     EXPECT_EQ(THtmlPrePass::linkIndex(QStringLiteral("book:///lnk:1")), -1);
     EXPECT_EQ(THtmlPrePass::controlIndex(QStringLiteral("ctl:3")), 3);
+}
+
+TEST(THtmlPrePass, ImageMapsAreCollectedAndTheirPicturesMarked)
+{
+    const RPrePassResult r = run(
+        "<base target=main><img src=\"bike.png\" usemap=\"#Parts\"><img src=a.png usemap=nowhere>"
+        "<area href=stray.htm coords=0,0,1,1>"
+        "<MAP NAME=parts><area shape=circle coords=\"10,10,5\" href=\"wheel.htm\" alt=Wheel title=\"The wheel\">"
+        "<area shape=poly coords=\"0,0,10,0,5,8\" href=frame.htm target=_blank>"
+        "<area shape=rect coords=1,2,3,4 nohref href=x.htm><area shape=default></map>"
+        "<map name=PARTS><area href=second.htm></map>");
+    ASSERT_EQ(r.maps.size(), 2);
+    const RImageMap& map = r.maps[0];
+    EXPECT_EQ(map.name, QStringLiteral("parts"));
+    ASSERT_EQ(map.areas.size(), 4);
+    EXPECT_EQ(map.areas[0].shape, RMapArea::Circle);
+    EXPECT_EQ(map.areas[0].coords, (QList<int>{10, 10, 5}));
+    ASSERT_GE(map.areas[0].link, 0);
+    EXPECT_EQ(r.links[map.areas[0].link].href, QByteArray("wheel.htm"));
+    EXPECT_EQ(r.links[map.areas[0].link].target, QByteArray("main"));
+    EXPECT_EQ(map.areas[0].alt, QStringLiteral("Wheel"));
+    EXPECT_EQ(map.areas[0].title, QStringLiteral("The wheel"));
+    EXPECT_EQ(map.areas[1].shape, RMapArea::Polygon);
+    EXPECT_EQ(r.links[map.areas[1].link].target, QByteArray("_blank"));
+    EXPECT_EQ(map.areas[2].link, -1);  // nohref wins over its address
+    EXPECT_EQ(map.areas[3].shape, RMapArea::Default);
+    EXPECT_EQ(map.areas[3].link, -1);
+    // The first map of a name counts, whatever the case; a missing one gives nothing.
+    EXPECT_EQ(r.pictureMaps, (QList<int>{0, -1}));
+    EXPECT_TRUE(r.html.contains(QStringLiteral("src=\"book:///D:/RUN/pages/bike.png#map-0\""))) << r.html.toStdString();
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/bike.png#map-0")), 0);
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/a.png#map-1")), 1);
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/a.png")), -1);
+    EXPECT_EQ(THtmlPrePass::mappedPicture(QStringLiteral("book:///D:/RUN/pages/a.png#top")), -1);
+}
+
+namespace {
+
+struct FallbackCase {
+    const char* name;
+    const char* html;
+    const char* text;
+};
+
+const FallbackCase kFallbacks[] = {
+    {"ScriptGoesNoscriptShows", "a<script language=javascript><!--\ndocument.write('<b>x</b>');\n//--></script>"
+                                "<noscript>no script</noscript>b",
+     "ano scriptb"},
+    {"AppletShowsItsFallback", "<applet code=A.class width=90 height=40><param name=p value=v>no Java</applet>",
+     "no Java"},
+    {"PluginInObjectShowsItsFallback", "<object data=a.swf><param name=movie value=a.swf><embed src=a.swf>no plug-in"
+                                       "</object>",
+     "no plug-in"},
+    {"EmbedShowsNoembed", "<embed src=a.swf><noembed>no embed</noembed>", "no embed"},
+    {"InlineFrameShowsItsFallback", "<iframe src=side.htm>no frames here</iframe>", "no frames here"},
+    {"NoframesHiddenOnAPage", "<noframes>for readers without frames</noframes>page", "page"},
+    {"NoframesKeptWhenAFrameSetFails", "<frameset cols=\"*\"><noframes>frameless</noframes></frameset>", "frameless"},
+};
+
+class Fallbacks : public ::testing::TestWithParam<FallbackCase> {};
+
+}  // namespace
+
+TEST_P(Fallbacks, NothingOfTheSourceShowsButTheFallback)
+{
+    const FallbackCase& c = GetParam();
+    EXPECT_EQ(preparedDocument(QString::fromUtf8(c.html))->toPlainText().trimmed().toStdString(), std::string(c.text));
+}
+
+TEST(Fallbacks, FallbackBlocksKeepTheMarginsOfThePage)
+{
+    for (const char* wrapper : {"noscript", "noembed", "applet", "object", "iframe"}) {
+        const auto document = preparedDocument(
+            QStringLiteral("<body style=\"margin:6px\"><p>page</p><%1><p>fallback</p></%1></body>").arg(QLatin1String(wrapper)));
+        EXPECT_EQ(blocksOf(*document), (QStringList{QStringLiteral(">page"), QStringLiteral(">fallback")})) << wrapper;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Constructs, Fallbacks, ::testing::ValuesIn(kFallbacks),
+                         [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+
+TEST(THtmlPrePass, CellsInTheMiddleAndTheirPicturesOnTheBaseLine)
+{
+    const auto document = preparedDocument(QStringLiteral(
+        "<table><tr valign=top><td>a <img src=x.png></td><td valign=bottom>b <img src=y.png align=middle></td></tr>"
+        "<tr><td>c <img src=z.png align=bottom></td><td style=\"vertical-align: top\">d <select><option>1</select></td>"
+        "</tr></table>"));
+    QMap<QString, int> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                pictures[QUrl(it.fragment().charFormat().toImageFormat().name()).fileName()] =
+                    it.fragment().charFormat().verticalAlignment();
+    // Qt would hand each cell's alignment on to its pictures.
+    EXPECT_EQ(pictures.value(QStringLiteral("x.png")), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(pictures.value(QStringLiteral("y.png")), QTextCharFormat::AlignMiddle);
+    EXPECT_EQ(pictures.value(QStringLiteral("z.png")), QTextCharFormat::AlignNormal);
+
+    const QString html = run("<table><tr valign=top><td>a</td><td valign=bottom>b</td></tr><tr><td>c</td>"
+                             "<td style=\"vertical-align: top\">d</td></tr></table><table><tr><td>e</td></tr></table>")
+                             .html;
+    // The row's alignment, else the middle, for cells that name none.
+    EXPECT_EQ(html.count(QLatin1String("valign=\"top\"")), 1) << html.toStdString();
+    EXPECT_EQ(html.count(QLatin1String("valign=\"middle\"")), 2);
+    EXPECT_TRUE(html.contains(QLatin1String("<td valign=bottom>b")));
 }

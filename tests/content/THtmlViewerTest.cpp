@@ -228,6 +228,38 @@ TEST_P(ViewerTest, VerticalPositionRoundTripsAndSurvivesHistory)
     EXPECT_EQ(viewer->historyCount(), 2);
 }
 
+TEST_P(ViewerTest, HomeAndEndWithOrWithoutCtrlGoToTheEdgesOfThePage)
+{
+    load("pages/long.htm");
+    QScrollBar* bar = view()->verticalScrollBar();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool toEnd;
+    } cases[] = {
+        {Qt::Key_End, Qt::ControlModifier, true},
+        {Qt::Key_Home, Qt::ControlModifier, false},
+        {Qt::Key_End, Qt::ControlModifier | Qt::KeypadModifier, true},
+        {Qt::Key_Home, Qt::NoModifier, false},
+        {Qt::Key_End, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        viewer->setVerticalPosition(c.toEnd ? 0 : 600);
+        pressKey(view(), c.key, c.modifiers);
+        // The end of the whole page, not of the part laid out so far.
+        const int end = int(view()->document()->documentLayout()->documentSize().height()) - view()->viewport()->height();
+        if (c.toEnd)
+            EXPECT_GE(viewer->verticalPosition(), end - 1) << c.key << " " << int(c.modifiers);
+        else
+            EXPECT_EQ(viewer->verticalPosition(), 0) << c.key << " " << int(c.modifiers);
+        EXPECT_EQ(viewer->verticalPosition(), c.toEnd ? bar->maximum() : 0);
+    }
+    // Shift+Home belongs to the window around the viewer.
+    viewer->setVerticalPosition(600);
+    pressKey(view(), Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_NE(viewer->verticalPosition(), 0);
+}
+
 TEST_P(ViewerTest, FindsFromTheCaretWithAndWithoutCase)
 {
     load("pages/long.htm");

@@ -1,6 +1,7 @@
 #include "ViewerTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -8,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include "THtmlPrePass.h"
+#include "THtmlPresentation.h"
 #include "THtmlTextView.h"
 
 namespace discbook::test {
@@ -35,6 +38,57 @@ QPoint middleOf(THtmlTextView* view, int from, int to)
 }
 
 }  // namespace
+
+namespace {
+
+// A document that draws rules the way the view does.
+class TRuleDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::ImageResource && THtmlPresentation::isRuleSource(name.toString()))
+            return THtmlPresentation::rulePicture(name.toString());
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> preparedDocument(const QString& html, double fontPoints)
+{
+    std::unique_ptr<QTextDocument> document = std::make_unique<TRuleDocument>();
+    document->setDocumentMargin(0);
+    document->setHtml(THtmlPrePass::run(html, "D:\\RUN\\pages\\a.htm", {}, fontPoints).html);
+    return document;
+}
+
+QStringList blocksOf(const QTextDocument& document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text().trimmed();
+        if (text.isEmpty())
+            continue;
+        text.replace(QChar::ObjectReplacementCharacter, QLatin1String("[img]"));
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.alignment() & Qt::AlignHCenter)
+            text.prepend(QLatin1Char('^'));
+        if (format.leftMargin() > 0 || format.indent() > 0)
+            text.prepend(QLatin1Char('>'));
+        blocks.append(text);
+    }
+    return blocks;
+}
+
+QRect colourArea(const QImage& image, QRgb colour)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
 
 QPoint linkPoint(THtmlTextView* view, int linkIndex)
 {

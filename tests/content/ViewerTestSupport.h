@@ -2,8 +2,14 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPoint>
+#include <QRect>
+#include <QRgb>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+class QImage;
+class QTextDocument;
 class QWidget;
 
 namespace discbook {
@@ -11,6 +17,15 @@ class THtmlTextView;
 }
 
 namespace discbook::test {
+
+// A page as the viewer prepares it (read from D:\RUN\pages\a.htm), laid into a document.
+std::unique_ptr<QTextDocument> preparedDocument(const QString& html, double fontPoints = 0);
+// The document's blocks that hold something, in order: their text with "[img]" for a
+// picture, after ">" when the block is indented and "^" when it is centred.
+QStringList blocksOf(const QTextDocument& document);
+
+// The bounding box of the pixels of exactly this colour.
+QRect colourArea(const QImage& image, QRgb colour);
 
 // Where link N of a view sits, in viewport coordinates.
 QPoint linkPoint(THtmlTextView* view, int linkIndex);

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QWidget>
@@ -283,4 +284,25 @@ TEST_F(FrameLinks, HoverTextsForTheStatusBar)
     EXPECT_EQ(frame->LinkHoverText(viewer, "", ""), QString());
     frame->SetArchiveView(true);
     EXPECT_EQ(frame->LinkHoverText(viewer, "", "p2.htm"), QString());
+}
+
+TEST_F(FrameLinks, AreasOfAPictureTakeTheRoutesOfLinks)
+{
+    QList<QByteArray> commands;
+    host.dispatchCommand = [&](const QByteArray& command) { commands.append(command); };
+    QFile page(book.nativeRoot() + QStringLiteral("/run/map.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>Parts</p><img src=\"blue.bmp\" usemap=\"#parts\"><map name=\"parts\">"
+               "<area shape=\"rect\" coords=\"0,0,20,30\" href=\"run:=setup.exe=/s\">"
+               "<area shape=\"rect\" coords=\"20,0,40,30\" href=\"p2.htm\"></map></body></html>");
+    page.close();
+    make(FrameTestBook::path("map.htm"));
+    QWidget* viewport = frame->CurrentViewer()->activeView()->viewport();
+    const QRect picture = colourArea(viewport->grab().toImage(), qRgb(0, 0, 255));
+    ASSERT_EQ(picture.size(), QSize(40, 30));
+
+    discbook::test::click(viewport, picture.topLeft() + QPoint(5, 5));
+    EXPECT_EQ(commands, (QList<QByteArray>{"run=setup.exe=/s"}));
+    discbook::test::click(viewport, picture.topLeft() + QPoint(30, 5));
+    EXPECT_EQ(frame->CurrentViewer()->currentFile(), FrameTestBook::page(2));
 }

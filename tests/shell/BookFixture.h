@@ -3,6 +3,7 @@
 // switches to the other screen, a stored one-way switch, minimize and close.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -67,7 +68,7 @@ public:
     QString config;
     QString runtime;
 
-private:
+    // A picture of one colour, and a text file in Windows-1251, in the book folder.
     void picture(const char* name, int w, int h, QRgb color) const
     {
         QImage image(w, h, QImage::Format_RGB32);
@@ -76,8 +77,10 @@ private:
     }
     void text(const char* name, const QString& content) const
     {
-        QFile file(QDir(bookFolder).filePath(QString::fromLatin1(name)));
-        if (file.open(QIODevice::WriteOnly))
+        const QString path = QDir(bookFolder).filePath(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(TCodePage::fromUnicode(content));
     }
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "ArchiveTestSupport.h"
@@ -47,6 +48,12 @@ protected:
         line.bookFolder = book.bookFolder;
         form = std::make_unique<TMainForm>(line);
         ASSERT_EQ(form->FormCreate(), -1);
+        // The start page is laid out after the window's first frame.
+        QElapsedTimer clock;
+        clock.start();
+        while (viewer()->currentFile().isEmpty() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_FALSE(viewer()->currentFile().isEmpty());
         form->Messages().SetSkinnedDialog([this](int, const QString& text) {
             messages.append(text);
             return true;

@@ -124,7 +124,8 @@ TEST_F(MainMediaTest, TheStartClipComesBeforeTheWindowAndEscapeGivesWay)
     QTest::keyClick(form->Media()->StartClip(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(!form->Media()->StartClip() || !form->Media()->StartClip()->isVisible());
-    ASSERT_NE(engines.playing(QStringLiteral("song.wav")), nullptr);
+    // The music follows the window's first frame.
+    ASSERT_TRUE(WaitFor([&] { return engines.playing(QStringLiteral("song.wav")) != nullptr; }));
     EXPECT_TRUE(engines.playing(QStringLiteral("song.wav"))->playing);
     EXPECT_TRUE(form->Media()->Options()->StartClipBox()->isEnabled());
 }

@@ -1,7 +1,7 @@
 // Window shape sequences, the command table's matching order and caption rules.
 #include <gtest/gtest.h>
 
-#include "TCaptionPainter.h"
+#include "components/TCaptionPainter.h"
 #include "TCommandTable.h"
 #include "TWindowShapeEffect.h"
 

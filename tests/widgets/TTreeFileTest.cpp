@@ -8,6 +8,7 @@
 #include "TreeTestSupport.h"
 #include "foundation/TDiagnostics.h"
 #include "model/TTreeFile.h"
+#include "model/TTreeFileReader.h"
 
 namespace discbook::treetest {
 namespace {
@@ -118,6 +119,42 @@ TEST(TTreeFileTest, ReadsThroughTheBookFilesAndMissingGivesNothing)
     const QList<RDiagnostic> reports = TDiagnostics::take();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].file, QStringLiteral("absent.txt"));
+}
+
+TEST(TTreeFileTest, AReaderGivesTheSameItemsAPartAtATime)
+{
+    TTreeBook book;
+    QStringList lines;
+    for (int i = 0; i < 50; ++i)
+        lines << QString(i % 5, QLatin1Char('\t')) + QStringLiteral("p%1.htm ; Пункт %1 ;лишнее").arg(i);
+    lines.insert(7, QString());
+    book.writeTree(QStringLiteral("big.txt"), lines);
+    const QList<RTreeItem> whole = TTreeFile::read("D:\\RUN\\big.txt");
+    ASSERT_EQ(whole.size(), 50);
+    for (int part : {1, 3, 64}) {
+        TTreeFileReader reader("D:\\RUN\\big.txt");
+        int reads = 0;
+        while (!reader.atEnd()) {
+            reader.readSome(part);
+            ++reads;
+            ASSERT_LE(reader.items().size(), qsizetype(reads) * part) << part;
+        }
+        ASSERT_EQ(reader.items().size(), whole.size()) << part;
+        for (int i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(reader.items()[i].link, whole[i].link) << part << " " << i;
+            EXPECT_EQ(reader.items()[i].caption, whole[i].caption) << part << " " << i;
+            EXPECT_EQ(reader.items()[i].parent, whole[i].parent) << part << " " << i;
+            EXPECT_EQ(reader.items()[i].depth, whole[i].depth) << part << " " << i;
+        }
+    }
+    EXPECT_EQ(whole[3].caption, cp("Пункт 3"));
+    EXPECT_EQ(whole[3].link, "p3.htm");
+    TDiagnostics::take();
+    TTreeFileReader missing("D:\\RUN\\absent.txt");
+    EXPECT_TRUE(missing.atEnd());
+    missing.readSome(10);
+    EXPECT_TRUE(missing.items().isEmpty());
+    EXPECT_EQ(TDiagnostics::take().size(), 1);
 }
 
 }  // namespace

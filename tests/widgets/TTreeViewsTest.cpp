@@ -415,6 +415,24 @@ TEST_F(TTreeViewsTest, ChapterWalkSkipsRepeatedAndEmptyLinks)
     EXPECT_EQ(m_frame.opened.last(), "D:\\RUN\\a1.htm");
 }
 
+TEST_F(TTreeViewsTest, NextChapterPageIsThePageTheNextChapterOpens)
+{
+    TTreeViews* tree = shownTree();
+    int walked = 0;
+    for (; walked < 10; ++walked) {
+        const QByteArray expected = tree->NextChapterPage();
+        const qsizetype opened = m_frame.opened.size();
+        tree->GoNextChapter();
+        if (expected.isEmpty()) {
+            EXPECT_EQ(m_frame.opened.size(), opened) << "the last section opens nothing more";
+            break;
+        }
+        ASSERT_EQ(m_frame.opened.size(), opened + 1);
+        EXPECT_EQ(m_frame.opened.last(), expected);
+    }
+    EXPECT_EQ(walked, 4);
+}
+
 TEST_F(TTreeViewsTest, FindCaptionWrapsAroundToTheFocusedItem)
 {
     TTreeViews* tree = shownTree();

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "MyTypes.h"
+#include "model/MyTypes.h"
 
 namespace discbook {
 
@@ -27,6 +27,10 @@ public:
     static void drawButton(QImage& picture, const RBtn& button, const QByteArray& state);
     static void drawSwitchOne(QImage& picture, const RSwthOne& sw, const QByteArray& state);
     static void drawSwitchGroup(QImage& picture, const RSwthGrp& sw, const QByteArray& state);
+
+    // The caption style of a switch picture state: "up", "mvup", "mvdn" or "dn".
+    static Style switchOneStyle(const RSwthOne& sw, const QByteArray& state);
+    static Style switchGroupStyle(const RSwthGrp& sw, const QByteArray& state);
 
     // The caption a group switch shows: "2d" and "3d" (any case) become "2D" and "3D".
     static QByteArray groupCaption(const QByteArray& caption);

@@ -63,7 +63,6 @@ void TCaptionPainter::drawButton(QImage& picture, const RBtn& b, const QByteArra
 
 namespace {
 
-// The caption style of a switch picture: "up", "mvup", "mvdn" or "dn".
 template <typename Switch>
 TCaptionPainter::Style switchStyle(const Switch& s, const QByteArray& state)
 {
@@ -90,7 +89,7 @@ bool isDownHalf(const QByteArray& state)
 
 void TCaptionPainter::drawSwitchOne(QImage& picture, const RSwthOne& s, const QByteArray& state)
 {
-    const Style style = switchStyle(s, state);
+    const Style style = switchOneStyle(s, state);
     if (isDownHalf(state))
         draw(picture, s.captionDown,
              QRect(QPoint(s.textLeftDown, s.textTopDown), QPoint(s.textRightDown, s.textBottomDown)), style);
@@ -102,7 +101,17 @@ void TCaptionPainter::drawSwitchOne(QImage& picture, const RSwthOne& s, const QB
 void TCaptionPainter::drawSwitchGroup(QImage& picture, const RSwthGrp& s, const QByteArray& state)
 {
     const QRect rect(QPoint(s.textLeft, s.textTop), QPoint(s.textRight, s.textBottom));
-    draw(picture, groupCaption(isDownHalf(state) ? s.captionDown : s.captionUp), rect, switchStyle(s, state));
+    draw(picture, groupCaption(isDownHalf(state) ? s.captionDown : s.captionUp), rect, switchGroupStyle(s, state));
+}
+
+TCaptionPainter::Style TCaptionPainter::switchOneStyle(const RSwthOne& sw, const QByteArray& state)
+{
+    return switchStyle(sw, state);
+}
+
+TCaptionPainter::Style TCaptionPainter::switchGroupStyle(const RSwthGrp& sw, const QByteArray& state)
+{
+    return switchStyle(sw, state);
 }
 
 QByteArray TCaptionPainter::groupCaption(const QByteArray& caption)
