@@ -5,7 +5,7 @@
 // whole preview path (laying out, showing the first sheet and printing) against Qt's own
 // QTextDocument::print of the same document to a PDF file in the same run.
 //
-// Goals: formatting and recording under 1 s (3 s on two cores), a sheet repaint under 16 ms,
+// Goals: formatting and recording under 1 s (3 s on two cores, e.g. under taskset -c 0,1), a sheet repaint under 16 ms,
 // the PDF under 3 s, and the preview path within 1.5 times QTextDocument::print. Every run
 // starts from a new printer operation and recorder, as a new preview does.
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
@@ -131,7 +132,10 @@ void measure(const char* name, int tableEvery, const QTemporaryDir& out)
             break;
         sections = sections * kTargetPages / qMax(1, pages) + 1;
     }
-    std::printf("%s: %d sections, %d printed pages (A4, 300 dpi)\n", name, sections, pages);
+    // The formatting goal is 1 s, or 3 s when the bench runs on two cores or fewer.
+    const int cores = QThread::idealThreadCount();
+    const double formatGoalMs = cores <= 2 ? 3000 : 1000;
+    std::printf("%s: %d sections, %d printed pages (A4, 300 dpi), %d cores\n", name, sections, pages, cores);
     const auto renew = [&] { preview.Renew(viewer, pdf); };
     const auto formatted = [&] {
         renew();
@@ -144,12 +148,12 @@ void measure(const char* name, int tableEvery, const QTemporaryDir& out)
         preview.Format();
         preview.RecordPages(0, 0);
     });
-    report("lay out with the progress window, record the first sheet", shown, 1000);
+    report("lay out with the progress window, record the first sheet", shown, formatGoalMs);
     const double all = medianMs(renew, [&] {
         preview.Format();
         preview.RecordPages(0, pages - 1);
     });
-    report("lay out with the progress window, record every page", all, 1000);
+    report("lay out with the progress window, record every page", all, formatGoalMs);
 
     std::unique_ptr<TPreviewSheet> sheet;
     const auto sheetAt = [&](double zoom) {
@@ -212,6 +216,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each figure shows as soon as it is measured, also when the output goes to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir out;
     measure("text with a table every fourth section", 4, out);
     // Beyond the goals: Qt's layout of paged tables dominates both paths here.
