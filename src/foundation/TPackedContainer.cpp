@@ -6,8 +6,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 #include <zlib.h>
 
 namespace discbook {
@@ -30,23 +32,39 @@ qint64 inflateCapacity(qint64 storedSize, qint64 announced)
     return std::min(announced, storedSize * 1032 + 1024);
 }
 
-// Unpacks one zlib stream in one call into a buffer of at most `limit` bytes. False when
-// the stream is damaged or does not end within the limit.
-bool inflateBounded(const char* source, qint64 sourceSize, qint64 limit, QByteArray& out)
+// Unpacks the zlib stream of storedSize bytes at the file's position into out, reading it a
+// part at a time: the stored bytes are never held whole, and each part is unpacked while it
+// is still in the cache. False when the file ends early or the stream is damaged or does
+// not end within the limit.
+bool inflateFromFile(QFile& file, qint64 storedSize, qint64 limit, QByteArray& out)
 {
-    const qint64 capacity = inflateCapacity(sourceSize, limit);
+    const qint64 capacity = inflateCapacity(storedSize, limit);
     if (capacity < 0 || capacity > std::numeric_limits<qint32>::max())
         return false;
     out = QByteArray(qsizetype(capacity), Qt::Uninitialized);
-    char none = 0;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source));
-    zs.avail_in = uInt(sourceSize);
+    constexpr qint64 kPart = 256 * 1024;
+    std::vector<char> part(size_t(std::min(kPart, std::max<qint64>(storedSize, 1))));
+    char none = 0;
     zs.next_out = reinterpret_cast<Bytef*>(capacity > 0 ? out.data() : &none);
     zs.avail_out = uInt(capacity);
-    const int rc = inflate(&zs, Z_FINISH);
+    int rc = Z_OK;
+    for (qint64 left = storedSize; rc == Z_OK && left > 0;) {
+        const qint64 got = file.read(part.data(), std::min<qint64>(qint64(part.size()), left));
+        if (got <= 0)
+            break;
+        left -= got;
+        zs.next_in = reinterpret_cast<Bytef*>(part.data());
+        zs.avail_in = uInt(got);
+        // The whole part is taken before the next is read over it; a full buffer stops
+        // the progress and the unpacking fails.
+        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+        do
+            rc = inflate(&zs, flush);
+        while (rc == Z_OK && zs.avail_in > 0);
+    }
     const qint64 produced = qint64(zs.total_out);
     inflateEnd(&zs);
     if (rc != Z_STREAM_END)
@@ -141,15 +159,13 @@ void TPackedContainer::load()
         fail(QStringLiteral("the directory block runs past the end of the file"));
     const qint64 unpacked = qint64(stored) + extra;
 
-    QByteArray storedBlock(stored, Qt::Uninitialized);
-    if (m_file.read(storedBlock.data(), stored) != stored)
-        fail(QStringLiteral("the directory block is cut short"));
     if (extra == 0) {
-        m_directory = std::move(storedBlock);
-    } else if (!inflateBounded(storedBlock.constData(), stored, unpacked, m_directory)) {
+        m_directory = QByteArray(stored, Qt::Uninitialized);
+        if (m_file.read(m_directory.data(), stored) != stored)
+            fail(QStringLiteral("the directory block is cut short"));
+    } else if (!inflateFromFile(m_file, stored, unpacked, m_directory)) {
         fail(QStringLiteral("the directory block does not unpack"));
     }
-    storedBlock = QByteArray();
 
     readTables();
     m_dataBase = H::kHeaderSize + qint64(stored);
@@ -368,17 +384,16 @@ int TPackedContainer::readEntry(int index, TComprStream& stream) const
         failEntry(QStringLiteral("the container is cut short"));
     if (!m_file.seek(start))
         failEntry(QStringLiteral("its bytes cannot be reached"));
-    QByteArray stored(e.storedSize, Qt::Uninitialized);
-    if (m_file.read(stored.data(), e.storedSize) != e.storedSize)
-        failEntry(QStringLiteral("the container is cut short"));
     if (e.storedSize == e.unpackedSize) {
+        QByteArray stored(e.storedSize, Qt::Uninitialized);
+        if (m_file.read(stored.data(), e.storedSize) != e.storedSize)
+            failEntry(QStringLiteral("the container is cut short"));
         stream.setBytes(std::move(stored));
         return 0;
     }
     QByteArray unpacked;
-    if (!inflateBounded(stored.constData(), e.storedSize, e.unpackedSize, unpacked))
+    if (!inflateFromFile(m_file, e.storedSize, e.unpackedSize, unpacked))
         failEntry(QStringLiteral("its bytes do not unpack"));
-    stored = QByteArray();
     stream.setBytes(std::move(unpacked));
     return 0;
 }

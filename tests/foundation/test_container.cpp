@@ -271,8 +271,12 @@ TEST_F(ContainerTest, EntriesUnpackToTheirBytes)
     Node shortPacked = file("SHORT", "twelve bytes");
     shortPacked.unpackedSize = 4096;
     const QByteArray text = QByteArray("a line of text\r\n").repeated(500);
+    // Stored in far more bytes than the reader takes in one part.
+    QByteArray large;
+    for (quint32 x = 1; large.size() < 2 * 1024 * 1024; x = x * 1103515245u + 12345u)
+        large += char('a' + (x >> 20) % 16);
     openTree({file("RAW", "raw bytes", false), file("PACKED", text), shortPacked,
-              file("EMPTY", "", false), file("EMPTYPACKED", ""), dir("D", {})});
+              file("EMPTY", "", false), file("EMPTYPACKED", ""), file("LARGE", large), dir("D", {})});
     struct Case {
         QByteArray path, content;
     } cases[] = {
@@ -281,6 +285,7 @@ TEST_F(ContainerTest, EntriesUnpackToTheirBytes)
         {"SHORT", "twelve bytes"},  // a packed entry may unpack to less than announced
         {"EMPTY", ""},
         {"EMPTYPACKED", ""},
+        {"LARGE", large},
     };
     for (const Case& c : cases) {
         const int index = m_container.findFile(c.path);
