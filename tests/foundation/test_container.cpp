@@ -296,6 +296,20 @@ TEST_F(ContainerTest, EntriesUnpackToTheirBytes)
         ASSERT_EQ(m_container.readEntry(index, stream), 0);
         EXPECT_EQ(stream.bytes(), c.content) << c.path.constData();
         EXPECT_EQ(stream.position(), 0);
+        // Read a part at a time, whole or stopped after the first part.
+        for (const qint64 partSize : {qint64(7), qint64(65536)}) {
+            QByteArray joined;
+            int parts = 0;
+            ASSERT_EQ(m_container.readEntryParts(index, partSize, [&](const char* part, qint64 size) {
+                EXPECT_LE(size, partSize);
+                joined.append(part, size);
+                return ++parts < 1000000;
+            }), 0);
+            EXPECT_EQ(joined, c.content) << c.path.constData() << " in parts of " << partSize;
+            parts = 0;
+            m_container.readEntryParts(index, partSize, [&](const char*, qint64) { return ++parts < 1; });
+            EXPECT_EQ(parts, c.content.isEmpty() ? 0 : 1) << c.path.constData();
+        }
     }
     TComprStream stream;
     EXPECT_EQ(m_container.readEntry(m_container.findInRange("D", 0, H::kKindDirectory), stream), -1);
@@ -324,6 +338,8 @@ TEST_F(ContainerTest, EntryThatCannotBeReadFailsOnlyItsOwnOpen)
         } catch (const EFOpenError& e) {
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(broken), -1) << e.what();
         }
+        EXPECT_THROW(m_container.readEntryParts(index, 16, [](const char*, qint64) { return true; }), EFOpenError)
+            << broken;
     }
     EXPECT_EQ(contentAt("GOOD"), "good");
 }
