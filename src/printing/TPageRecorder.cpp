@@ -52,7 +52,7 @@ double TPageRecorder::FitPicture(QSize picture, int screenPpi)
 
 void TPageRecorder::PaintPage(QPainter& painter, int index, double scaleX, double scaleY) const
 {
-    if (index < 0 || index >= m_pages.size())
+    if (index < 0 || index >= PageCount())
         return;
     // A picture maps its own 96 dpi to the resolution of the device it is played on.
     const QPaintDevice* device = painter.device();
@@ -60,13 +60,39 @@ void TPageRecorder::PaintPage(QPainter& painter, int index, double scaleX, doubl
     const double deviceDpiY = device ? device->logicalDpiY() : 96;
     painter.save();
     painter.scale(scaleX * m_recordedFor.dpiX / deviceDpiX, scaleY * m_recordedFor.dpiY / deviceDpiY);
-    painter.drawPicture(0, 0, m_pages.at(index));
+    painter.drawPicture(0, 0, Page(index));
     painter.restore();
 }
 
-void TPageRecorder::SetPages(QList<QPicture> pages, const RPrinterGeometry& recordedFor)
+void TPageRecorder::DrawPage(QPainter& painter, int index, double scaleX, double scaleY) const
 {
-    m_pages = std::move(pages);
+    if (index < 0 || index >= PageCount())
+        return;
+    painter.save();
+    painter.scale(scaleX, scaleY);
+    m_source(painter, index);
+    painter.restore();
+}
+
+const QPicture& TPageRecorder::Page(int index) const
+{
+    std::optional<QPicture>& page = m_pages.at(size_t(index));
+    if (!page) {
+        QPicture picture;
+        QPainter painter(&picture);
+        // A picture's units are pixels of 1/96 inch.
+        painter.scale(96.0 / m_recordedFor.dpiX, 96.0 / m_recordedFor.dpiY);
+        m_source(painter, index);
+        painter.end();
+        page = std::move(picture);
+    }
+    return *page;
+}
+
+void TPageRecorder::SetPages(int count, const RPrinterGeometry& recordedFor, PageSource source)
+{
+    m_pages.assign(size_t(qMax(0, count)), std::nullopt);
+    m_source = std::move(source);
     m_recordedFor = recordedFor;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-#include <QList>
 #include <QPicture>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -48,16 +48,25 @@ public:
     bool PrintPageNumbers() const { return m_pageNumbers; }
     void SetPrintPageNumbers(bool on) { m_pageNumbers = on; }
 
+    // Draws page index with the painter in device pixels of the printable area.
+    using PageSource = std::function<void(QPainter& painter, int index)>;
+
     int PageCount() const { return int(m_pages.size()); }
-    // Page index from 0; recorded in device pixels of RecordedGeometry's printable area.
-    const QPicture& Page(int index) const { return m_pages.at(index); }
+    // Page index from 0, recorded in device pixels of RecordedGeometry's printable area
+    // when it is first asked for and kept from then on.
+    const QPicture& Page(int index) const;
     // The geometry the pages were recorded for.
     const RPrinterGeometry& RecordedGeometry() const { return m_recordedFor; }
-    // Draws page index with the corner of its printable area at the painter's origin,
-    // one device pixel of the recording taking scaleX × scaleY painter units.
+    // Draws page index from its picture with the corner of its printable area at the
+    // painter's origin, one device pixel of the recording taking scaleX × scaleY painter
+    // units (the preview's sheets).
     void PaintPage(QPainter& painter, int index, double scaleX, double scaleY) const;
-    // Replaces every page at once.
-    void SetPages(QList<QPicture> pages, const RPrinterGeometry& recordedFor);
+    // Draws page index as PaintPage does, straight from the source its picture is recorded
+    // from: the same drawing, without keeping or playing a picture (the printer).
+    void DrawPage(QPainter& painter, int index, double scaleX, double scaleY) const;
+    // Replaces every page at once: count pages for the geometry, each drawn by source,
+    // and recorded as a picture when it is first needed.
+    void SetPages(int count, const RPrinterGeometry& recordedFor, PageSource source);
 
     TPrinterPort& Printer() { return *m_printer; }
 
@@ -65,7 +74,8 @@ private:
     std::unique_ptr<TPrinterPort> m_printer;
     bool m_landscape = false;
     bool m_pageNumbers = true;
-    QList<QPicture> m_pages;
+    mutable std::vector<std::optional<QPicture>> m_pages;
+    PageSource m_source;
     RPrinterGeometry m_recordedFor;
 };
 

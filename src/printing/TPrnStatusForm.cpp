@@ -108,6 +108,7 @@ bool TPrnStatusForm::Run(THtmlPrinter& viewer, const std::function<void()>& job)
 {
     m_cancelled = false;
     m_error = nullptr;
+    m_sincePaint.invalidate();
     bool ran = false;
     {
         TJobScope scope(viewer, [this](int page, bool& abort) { OnProgress(page, abort); });
@@ -124,6 +125,8 @@ bool TPrnStatusForm::Run(THtmlPrinter& viewer, const std::function<void()>& job)
                 m_error = std::current_exception();
             }
             m_running = false;
+            if (m_textPending && isVisible())
+                ShowText();
             loop.exit();
         });
         start.start(0);
@@ -152,7 +155,17 @@ void TPrnStatusForm::OnProgress(int pageNumber, bool& abort)
         return;
     }
     m_statusLabel->setText(pageNumber == 0 ? QStringLiteral("Форматирование ...") : QStringLiteral("Номер страницы ") + QString::number(pageNumber));
+    // At most one new text a frame; the one left over is shown when the job ends.
+    m_textPending = m_sincePaint.isValid() && m_sincePaint.elapsed() < kFrameMs;
+    if (!m_textPending)
+        ShowText();
+}
+
+void TPrnStatusForm::ShowText()
+{
     repaint();
+    m_sincePaint.start();
+    m_textPending = false;
 }
 
 bool TPrnStatusForm::eventFilter(QObject* watched, QEvent* event)

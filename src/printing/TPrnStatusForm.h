@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <exception>
 #include <functional>
 
@@ -40,6 +41,7 @@ protected:
 private:
     bool Run(THtmlPrinter& viewer, const std::function<void()>& job);
     void OnProgress(int pageNumber, bool& abort);
+    void ShowText();
     void Cancel() { m_cancelled = true; }
 
     QLabel* m_statusLabel;
@@ -48,6 +50,10 @@ private:
     bool m_cancelled = false;
     bool m_running = false;
     std::exception_ptr m_error;
+    // The window is repainted for a new text at most once a frame.
+    static constexpr int kFrameMs = 16;
+    QElapsedTimer m_sincePaint;
+    bool m_textPending = false;
 };
 
 }  // namespace discbook

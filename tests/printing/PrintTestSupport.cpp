@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <functional>
 #include <stdexcept>
 
 #include "TCodePage.h"
@@ -59,7 +60,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 void writePicture(const QString& path, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(40, 90, 160));
+    image.fill(PrintTestBook::pictureColour());
     if (!image.save(path))
         throw std::runtime_error("cannot write " + path.toStdString());
 }
@@ -133,16 +134,38 @@ int pdfPageCount(const QString& pdf)
     return -1;
 }
 
-QImage renderPage(const TPageRecorder& recorder, int index, double zoom)
+namespace {
+
+QImage renderWith(const TPageRecorder& recorder, int dpi,
+                  const std::function<void(QPainter& painter, double scale)>& draw)
 {
     const RPrinterGeometry& g = recorder.RecordedGeometry();
-    const double scale = zoom * 96.0 / g.dpiX;
+    const double scale = double(dpi) / g.dpiX;
     QImage image(qRound(g.physicalWidth * scale), qRound(g.physicalHeight * scale), QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.translate(g.offsetX * scale, g.offsetY * scale);
-    recorder.PaintPage(painter, index, scale, scale);
+    draw(painter, scale);
     return image;
+}
+
+}  // namespace
+
+QImage renderPage(const TPageRecorder& recorder, int index, int dpi)
+{
+    return renderWith(recorder, dpi, [&](QPainter& painter, double scale) {
+        recorder.PaintPage(painter, index, scale, scale);
+    });
+}
+
+QImage drawPage(const TPageRecorder& recorder, int index, int dpi)
+{
+    return renderWith(recorder, dpi, [&](QPainter& painter, double scale) {
+        recorder.DrawPage(painter, index, scale, scale);
+    });
 }
 
 bool hasColour(const QImage& image, const QColor& colour)

@@ -63,6 +63,8 @@ public:
 
     // The colour of the long page's table rows.
     static QColor rowColour() { return QColor(255, 200, 120); }
+    // The colour the pictures are filled with.
+    static QColor pictureColour() { return QColor(40, 90, 160); }
 
 private:
     QTemporaryDir m_dir;
@@ -72,8 +74,11 @@ private:
 QStringList pdfPageTexts(const QString& pdf);
 // The page count pdfinfo reports, -1 when it cannot read the file.
 int pdfPageCount(const QString& pdf);
-// Page index of the recorder drawn on a white picture of the sheet at 96 dpi.
-QImage renderPage(const TPageRecorder& recorder, int index, double zoom = 1.0);
+// Page index of the recorder played from its picture on a white image of the whole sheet
+// at its natural size, dpi dots to the inch.
+QImage renderPage(const TPageRecorder& recorder, int index, int dpi = 96);
+// The same page drawn straight from its source, as a printer of that resolution gets it.
+QImage drawPage(const TPageRecorder& recorder, int index, int dpi = 96);
 // Whether some pixel of the image has the colour (within a small tolerance).
 bool hasColour(const QImage& image, const QColor& colour);
 // How many pixels are darker than mid grey (text on a sheet).

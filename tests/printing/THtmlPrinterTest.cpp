@@ -1,5 +1,10 @@
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "EPrintError.h"
@@ -124,7 +129,7 @@ TEST_F(HtmlPrinter, ThePrintScaleChangesHowManyPagesTheDocumentTakes)
 
 TEST_F(HtmlPrinter, ProgressCountsThePagesAndAnAbortKeepsThePreviousPages)
 {
-    auto recorder = pdfRecorder(QStringLiteral("unused.pdf"));
+    auto recorder = pdfRecorder(QStringLiteral("kept.pdf"));
     QList<int> reported;
     printer.SetProgress([&](int page, bool&) { reported.append(page); });
     const int pages = printer.PrintPreview(*recorder, 1.0);
@@ -139,6 +144,96 @@ TEST_F(HtmlPrinter, ProgressCountsThePagesAndAnAbortKeepsThePreviousPages)
     printer.SetProgress([](int, bool& abort) { abort = true; });
     EXPECT_EQ(printer.PrintPreview(*recorder, 0.5), -1);
     EXPECT_EQ(recorder->PageCount(), pages);
+
+    // The kept pages, none of them recorded yet, are still those of the first layout.
+    printer.SetProgress(nullptr);
+    ASSERT_TRUE(printer.Print(*recorder, 1, pages, 1.0));
+    auto reference = pdfRecorder(QStringLiteral("reference.pdf"));
+    ASSERT_EQ(THtmlPrinter(viewer).PrintPreview(*reference, 1.0), pages);
+    ASSERT_TRUE(THtmlPrinter(viewer).Print(*reference, 1, pages, 1.0));
+    EXPECT_EQ(pdfPageTexts(out.filePath(QStringLiteral("kept.pdf"))),
+              pdfPageTexts(out.filePath(QStringLiteral("reference.pdf"))));
+}
+
+TEST_F(HtmlPrinter, PagesComeFromTheDocumentAsItWasWhenLaidOut)
+{
+    auto recorder = pdfRecorder(QStringLiteral("before.pdf"));
+    const int pages = printer.PrintPreview(*recorder, 1.0);
+    const QImage firstPage = renderPage(*recorder, 0);
+    // The page changes after its layout (a link shown in another colour, say).
+    QTextCursor(viewer.activeDocument()).insertText(QStringLiteral("Вставка "));
+
+    // The pages not recorded yet still belong with those already shown.
+    ASSERT_TRUE(printer.Print(*recorder, 1, pages, 1.0));
+    const QStringList texts = pdfPageTexts(out.filePath(QStringLiteral("before.pdf")));
+    ASSERT_EQ(texts.size(), pages);
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("Вставка")));
+    EXPECT_EQ(renderPage(*recorder, 0), firstPage);
+
+    // Laid out again, they show the page as it is now.
+    auto again = pdfRecorder(QStringLiteral("after.pdf"));
+    ASSERT_GE(printer.PrintPreview(*again, 1.0), pages);
+    ASSERT_TRUE(printer.Print(*again, 1, 1, 1.0));
+    const QStringList after = pdfPageTexts(out.filePath(QStringLiteral("after.pdf")));
+    EXPECT_TRUE(after.value(0).contains(QStringLiteral("Вставка")));
+}
+
+// The largest difference of a colour channel between two images of one size; -1 when
+// their sizes differ.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, qAbs(qRed(lineA[x]) - qRed(lineB[x])),
+                                qAbs(qGreen(lineA[x]) - qGreen(lineB[x])), qAbs(qBlue(lineA[x]) - qBlue(lineB[x]))});
+        }
+    }
+    return largest;
+}
+
+TEST_F(HtmlPrinter, ThePrinterGetsTheDrawingThePreviewShows)
+{
+    struct RCase {
+        const char* name;
+        RPrinterGeometry geometry;
+        double scale;
+    };
+    const RCase cases[] = {
+        {"A4 at 300 dpi", RPrinterGeometry::Fallback(false), 1.0},
+        {"letter at 600 dpi, half size", letterAt600(false), 0.5},
+        {"A4 landscape, enlarged", RPrinterGeometry::Fallback(true), 1.5},
+    };
+    for (const RCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPageRecorder recorder(std::make_unique<TFakePrinter>(c.geometry, c.geometry), nullptr);
+        const int pages = printer.PrintPreview(recorder, c.scale);
+        ASSERT_GT(pages, 1);
+        // The first page (text and its number) and the last (the coloured table), drawn
+        // for the printer before their pictures exist and after, and shown from them:
+        // every line, colour and number in its place (text edges may round differently).
+        for (const int page : {0, pages - 1}) {
+            SCOPED_TRACE(page);
+            const QImage straight = drawPage(recorder, page);
+            EXPECT_LE(largestDifference(renderPage(recorder, page), straight), 4);
+            EXPECT_EQ(drawPage(recorder, page), straight);
+        }
+    }
+}
+
+TEST_F(HtmlPrinter, PicturesPrintAsTheViewerShowsThem)
+{
+    viewer.loadFromFile(PrintTestBook::path("wide.png"));
+    // The printed copy takes the picture the viewer has, without reading its file again.
+    ASSERT_TRUE(QFile::remove(book.nativePath("wide.png")));
+    auto recorder = pdfRecorder(QStringLiteral("unused.pdf"));
+    ASSERT_GE(printer.PrintPreview(*recorder, 0.5), 1);
+    EXPECT_TRUE(hasColour(renderPage(*recorder, 0), PrintTestBook::pictureColour()));
 }
 
 TEST_F(HtmlPrinter, PrintingForAnotherPrinterRecordsThePagesForItFirst)
