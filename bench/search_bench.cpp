@@ -253,10 +253,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    findAgainstGrep();
+    // A part may be named to run it alone: find, scan or index.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == QLatin1String("find"))
+        findAgainstGrep();
+    if (only == QLatin1String("find"))
+        return 0;
     QTemporaryDir disc;
     const QString book = writeScanBook(disc);
-    scanAndStop(book);
-    buildIndex(book);
+    if (only != QLatin1String("index"))
+        scanAndStop(book);
+    if (only != QLatin1String("scan"))
+        buildIndex(book);
     return 0;
 }

@@ -15,9 +15,13 @@
 #include <exception>
 #include <memory>
 
+#ifndef DISCBOOK_TOOL_COMPANION
 #include "ArchiveCommands.h"
+#endif
 #include "ContainerCommands.h"
+#ifndef DISCBOOK_TOOL_COMPANION
 #include "MediaCommand.h"
+#endif
 #include "foundation/TDiagnostics.h"
 #ifdef DISCBOOK_TOOL_PRINT
 #include "PrintCommand.h"
@@ -43,9 +47,10 @@ namespace discbook {
 namespace {
 
 #ifdef DISCBOOK_TOOL_COMPANION
-// The commands that lay pages out need the window system's libraries, which take longer to
-// load than a lookup takes: they run in the companion program beside this one, so every
-// other command starts with Qt Core alone. Its output and exit status are this command's.
+// The commands that lay pages out need the window system's libraries, and the archive and
+// media commands their own, which take longer to load than a lookup takes: they run in the
+// companion program beside this one, so every other command starts with Qt Core alone. Its
+// output and exit status are this command's.
 int runInCompanion(const char* command, const QStringList& args)
 {
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(DISCBOOK_TOOL_COMPANION));
@@ -63,6 +68,21 @@ int RunPrintCommand(const QStringList& args)
 int RunIndexCommand(const QStringList& args)
 {
     return runInCompanion("index", args);
+}
+
+int RunRarListCommand(const QStringList& args)
+{
+    return runInCompanion("rar-list", args);
+}
+
+int RunRarExtractCommand(const QStringList& args)
+{
+    return runInCompanion("rar-extract", args);
+}
+
+int RunMediaCommand(const QStringList& args)
+{
+    return runInCompanion("media", args);
 }
 #endif
 

@@ -294,10 +294,11 @@ void THtmlViewer::showKept(THtmlTextView* kept)
 }
 
 // The page the main view shows goes into the cache, and a blank view of the same size
-// takes its place; a main view whose page cannot be kept is reused as it is.
+// takes its place; a main view whose page cannot be kept, or a viewer that keeps no pages,
+// reuses the main view as it is.
 void THtmlViewer::retireMainView()
 {
-    if (!m_mainViewKeepable)
+    if (!m_mainViewKeepable || !m_keptPages.keepsAny())
         return;
     THtmlTextView* previous = m_mainView;
     THtmlTextView* fresh = createView(this);

@@ -34,6 +34,8 @@ public:
     void clear();
 
     void setLimits(int maxPages, qint64 maxBytes);
+    // False when the limits let no page be kept.
+    bool keepsAny() const { return m_maxPages > 0 && m_maxBytes > 0; }
     int maxPages() const { return m_maxPages; }
     qint64 maxBytes() const { return m_maxBytes; }
     int count() const { return int(m_pages.size()); }

@@ -10,6 +10,9 @@ TPageScanner::TPageScanner() : m_viewer(std::make_unique<THtmlViewer>())
     m_viewer->setPictureCache(nullptr);
     m_viewer->setUnderlineLinks(false);
     m_viewer->setShowPictures(false);
+    // A scan never goes back to a page: keeping none lets the one view take every page,
+    // and a view never laid out at a width lays out nothing.
+    m_viewer->setKeptPagesLimits(0, 0);
 }
 
 TPageScanner::~TPageScanner() = default;

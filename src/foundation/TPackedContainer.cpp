@@ -6,8 +6,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <vector>
 #include <zlib.h>
 
 namespace discbook {
@@ -30,29 +33,68 @@ qint64 inflateCapacity(qint64 storedSize, qint64 announced)
     return std::min(announced, storedSize * 1032 + 1024);
 }
 
-// Unpacks one zlib stream in one call into a buffer of at most `limit` bytes. False when
-// the stream is damaged or does not end within the limit.
-bool inflateBounded(const char* source, qint64 sourceSize, qint64 limit, QByteArray& out)
+// Stored bytes are read, and unpacked bytes gathered, this many at a time.
+constexpr qint64 kPartBytes = 256 * 1024;
+
+// Unpacks the zlib stream of storedSize bytes at the file's position, reading it a part at a
+// time, and hands the unpacked bytes to take a part of at most partSize bytes at a time, until
+// the stream ends or take returns false. False when the file ends early, the stream is
+// damaged, or it unpacks to more than limit bytes.
+bool inflateParts(QFile& file, qint64 storedSize, qint64 limit, qint64 partSize,
+                  const std::function<bool(const char* part, qint64 size)>& take)
 {
-    const qint64 capacity = inflateCapacity(sourceSize, limit);
-    if (capacity < 0 || capacity > std::numeric_limits<qint32>::max())
-        return false;
-    out = QByteArray(qsizetype(capacity), Qt::Uninitialized);
-    char none = 0;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source));
-    zs.avail_in = uInt(sourceSize);
-    zs.next_out = reinterpret_cast<Bytef*>(capacity > 0 ? out.data() : &none);
-    zs.avail_out = uInt(capacity);
-    const int rc = inflate(&zs, Z_FINISH);
-    const qint64 produced = qint64(zs.total_out);
+    std::vector<char> in(size_t(std::clamp<qint64>(storedSize, 1, kPartBytes)));
+    std::vector<char> out(size_t(std::max<qint64>(partSize, 1)));
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    qint64 left = storedSize;
+    qint64 total = 0;
+    bool ok = false;
+    for (int rc = Z_OK; rc != Z_STREAM_END;) {
+        if (zs.avail_in == 0) {
+            const qint64 got = left > 0 ? file.read(in.data(), std::min<qint64>(qint64(in.size()), left)) : 0;
+            if (got <= 0)
+                break;  // the stream does not end within its stored bytes
+            left -= got;
+            zs.next_in = reinterpret_cast<Bytef*>(in.data());
+            zs.avail_in = uInt(got);
+        }
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            break;
+        const qint64 produced = qint64(out.size()) - zs.avail_out;
+        if (produced > 0 && (zs.avail_out == 0 || rc == Z_STREAM_END)) {
+            total += produced;
+            if (total > limit)
+                break;
+            if (!take(out.data(), produced)) {
+                ok = true;
+                break;
+            }
+            zs.next_out = reinterpret_cast<Bytef*>(out.data());
+            zs.avail_out = uInt(out.size());
+        }
+        ok = rc == Z_STREAM_END;
+    }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    return ok;
+}
+
+// The whole unpacked stream in out (see inflateParts).
+bool inflateWhole(QFile& file, qint64 storedSize, qint64 limit, QByteArray& out)
+{
+    const qint64 capacity = inflateCapacity(storedSize, limit);
+    if (capacity < 0 || capacity > std::numeric_limits<qint32>::max())
         return false;
-    out.resize(qsizetype(produced));
-    return true;
+    out.clear();
+    out.reserve(qsizetype(capacity));
+    return inflateParts(file, storedSize, limit, kPartBytes, [&out](const char* part, qint64 size) {
+        out.append(part, qsizetype(size));
+        return true;
+    });
 }
 
 QByteArray entryName(const char* field)
@@ -141,15 +183,13 @@ void TPackedContainer::load()
         fail(QStringLiteral("the directory block runs past the end of the file"));
     const qint64 unpacked = qint64(stored) + extra;
 
-    QByteArray storedBlock(stored, Qt::Uninitialized);
-    if (m_file.read(storedBlock.data(), stored) != stored)
-        fail(QStringLiteral("the directory block is cut short"));
     if (extra == 0) {
-        m_directory = std::move(storedBlock);
-    } else if (!inflateBounded(storedBlock.constData(), stored, unpacked, m_directory)) {
+        m_directory = QByteArray(stored, Qt::Uninitialized);
+        if (m_file.read(m_directory.data(), stored) != stored)
+            fail(QStringLiteral("the directory block is cut short"));
+    } else if (!inflateWhole(m_file, stored, unpacked, m_directory)) {
         fail(QStringLiteral("the directory block does not unpack"));
     }
-    storedBlock = QByteArray();
 
     readTables();
     m_dataBase = H::kHeaderSize + qint64(stored);
@@ -349,37 +389,71 @@ int TPackedContainer::findFile(const QByteArray& path) const
 
 // --- reading and listing -------------------------------------------------------------
 
-int TPackedContainer::readEntry(int index, TComprStream& stream) const
+// Where entry index's stored bytes begin, the file positioned there; throws EFOpenError
+// when they cannot be reached. False when the entry is not a file.
+bool TPackedContainer::seekEntry(int index, EntryRecord& e) const
 {
     if (index < 0 || index >= m_entryCount)
-        return -1;
-    const EntryRecord e = entry(index);
+        return false;
+    e = entry(index);
     if (e.kind != H::kKindFile)
-        return -1;
-    auto failEntry = [&](const QString& reason) {
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\" of the container \"%2\": %3")
-                              .arg(TCodePage::toUnicode(e.name), m_path, reason)
-                              .toStdString());
-    };
+        return false;
     if (e.unpackedSize > TRegularFile::kMaxBytes || e.storedSize > TRegularFile::kMaxBytes)
-        failEntry(QStringLiteral("the file is larger than %1 MiB").arg(TRegularFile::kMaxBytes / (1024 * 1024)));
+        failEntry(e, QStringLiteral("the file is larger than %1 MiB").arg(TRegularFile::kMaxBytes / (1024 * 1024)));
     const qint64 start = m_dataBase + e.offset;
     if (!m_file.isOpen() || start + e.storedSize > m_file.size())
-        failEntry(QStringLiteral("the container is cut short"));
+        failEntry(e, QStringLiteral("the container is cut short"));
     if (!m_file.seek(start))
-        failEntry(QStringLiteral("its bytes cannot be reached"));
-    QByteArray stored(e.storedSize, Qt::Uninitialized);
-    if (m_file.read(stored.data(), e.storedSize) != e.storedSize)
-        failEntry(QStringLiteral("the container is cut short"));
+        failEntry(e, QStringLiteral("its bytes cannot be reached"));
+    return true;
+}
+
+void TPackedContainer::failEntry(const EntryRecord& e, const QString& reason) const
+{
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\" of the container \"%2\": %3")
+                          .arg(TCodePage::toUnicode(e.name), m_path, reason)
+                          .toStdString());
+}
+
+int TPackedContainer::readEntry(int index, TComprStream& stream) const
+{
+    EntryRecord e;
+    if (!seekEntry(index, e))
+        return -1;
     if (e.storedSize == e.unpackedSize) {
+        QByteArray stored(e.storedSize, Qt::Uninitialized);
+        if (m_file.read(stored.data(), e.storedSize) != e.storedSize)
+            failEntry(e, QStringLiteral("the container is cut short"));
         stream.setBytes(std::move(stored));
         return 0;
     }
     QByteArray unpacked;
-    if (!inflateBounded(stored.constData(), e.storedSize, e.unpackedSize, unpacked))
-        failEntry(QStringLiteral("its bytes do not unpack"));
-    stored = QByteArray();
+    if (!inflateWhole(m_file, e.storedSize, e.unpackedSize, unpacked))
+        failEntry(e, QStringLiteral("its bytes do not unpack"));
     stream.setBytes(std::move(unpacked));
+    return 0;
+}
+
+int TPackedContainer::readEntryParts(int index, qint64 partSize,
+                                     const std::function<bool(const char* part, qint64 size)>& take) const
+{
+    EntryRecord e;
+    if (!seekEntry(index, e))
+        return -1;
+    if (e.storedSize != e.unpackedSize) {
+        if (!inflateParts(m_file, e.storedSize, e.unpackedSize, partSize, take))
+            failEntry(e, QStringLiteral("its bytes do not unpack"));
+        return 0;
+    }
+    std::vector<char> part(size_t(std::clamp<qint64>(e.storedSize, 1, std::max<qint64>(partSize, 1))));
+    for (qint64 left = e.storedSize; left > 0;) {
+        const qint64 got = m_file.read(part.data(), std::min<qint64>(qint64(part.size()), left));
+        if (got <= 0)
+            failEntry(e, QStringLiteral("the container is cut short"));
+        left -= got;
+        if (!take(part.data(), got))
+            break;
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     // Unpacked bytes of file entry index into the stream (rewound). Returns −1 when the
     // entry is not a file; throws EFOpenError when its bytes cannot be read or unpacked.
     int readEntry(int index, TComprStream& stream) const;
+    // The same bytes handed to take a part of at most partSize bytes at a time, unpacked
+    // while they are read, until the end or until take returns false. Returns −1 when the
+    // entry is not a file; throws EFOpenError as readEntry does.
+    int readEntryParts(int index, qint64 partSize, const std::function<bool(const char* part, qint64 size)>& take) const;
     // Paths of all file entries, depth first in table order, dot-names skipped.
     QList<QByteArray> listFiles() const;
 
@@ -78,6 +83,8 @@ public:
     const RangeRecord& range(int index) const { return m_ranges[size_t(index)]; }
 
 private:
+    bool seekEntry(int index, EntryRecord& e) const;
+    [[noreturn]] void failEntry(const EntryRecord& e, const QString& reason) const;
     [[noreturn]] void fail(const QString& reason) const;
     void load();
     void readTables();

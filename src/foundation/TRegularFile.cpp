@@ -131,6 +131,31 @@ RFileRead TRegularFile::readHead(const QString& nativePath, qint64 count)
     return result;
 }
 
+QString TRegularFile::readParts(const QString& nativePath, qint64 partSize,
+                               const std::function<bool(const char* part, qint64 size)>& take, qint64 limit)
+{
+    int fd = -1;
+    qint64 size = 0;
+    QString error = openRegular(nativePath, fd, size);
+    const TDescriptor descriptor(fd);
+    if (!error.isEmpty())
+        return error;
+    if (size > limit)
+        return tooLarge(limit);
+    QByteArray part;
+    for (qint64 total = 0;;) {
+        part.resize(0);  // the buffer is kept for the next part
+        const qint64 got = readInto(fd, part, qMax<qint64>(1, partSize));
+        if (got < 0)
+            return systemError(errno);
+        total += got;
+        if (total > limit)
+            return tooLarge(limit);
+        if (got == 0 || !take(part.constData(), got))
+            return QString();
+    }
+}
+
 bool TRegularFile::isRegular(const QString& nativePath, qint64 limit)
 {
     struct stat info {};

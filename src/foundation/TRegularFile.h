@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace discbook {
 
@@ -28,6 +29,12 @@ public:
     static RFileRead read(const QString& nativePath, qint64 limit = kMaxBytes);
     // At most count bytes from the start of a regular file.
     static RFileRead readHead(const QString& nativePath, qint64 count);
+    // Hands the bytes of a regular file to take a part of at most partSize bytes at a time,
+    // in one buffer reused for every part, until the end or until take returns false; an
+    // empty result, or the reason the file cannot be read (also when it grows past limit).
+    static QString readParts(const QString& nativePath, qint64 partSize,
+                             const std::function<bool(const char* part, qint64 size)>& take,
+                             qint64 limit = kMaxBytes);
     // True for a regular file (links followed) of at most limit bytes.
     static bool isRegular(const QString& nativePath, qint64 limit = kMaxBytes);
 };

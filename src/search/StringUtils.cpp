@@ -13,16 +13,14 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-}  // namespace
-
-std::unique_ptr<TComprStream> OpenIndexFile(const QByteArray& path)
-{
-    try {
-        return OpenResourceStream(path, fmShareCompat);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
+// Where the next line lies in bytes: from begin (after a leading LF) to end, which may still
+// hold LF bytes, then where the following line starts.
+struct RStreamLine {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+    bool endedByCr = false;
+};
 
 RStreamLine NextStreamLine(const QByteArray& bytes, qsizetype from)
 {
@@ -44,6 +42,17 @@ RStreamLine NextStreamLine(const QByteArray& bytes, qsizetype from)
 bool HasLineFeeds(const QByteArray& bytes, const RStreamLine& line)
 {
     return line.end > line.begin && std::memchr(bytes.constData() + line.begin, '\n', size_t(line.end - line.begin));
+}
+
+}  // namespace
+
+std::unique_ptr<TComprStream> OpenIndexFile(const QByteArray& path)
+{
+    try {
+        return OpenResourceStream(path, fmShareCompat);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 bool ReadStreamLine(TComprStream& stream, QByteArray& line)

@@ -21,18 +21,6 @@ std::unique_ptr<TComprStream> OpenIndexFile(const QByteArray& path);
 // without a last empty line.
 bool ReadStreamLine(TComprStream& stream, QByteArray& line);
 
-// Where the next line of the index-file reader lies in bytes, for readers that look at lines
-// without copying them: the bytes from begin (after a leading LF) to end, which may still
-// hold LF bytes (HasLineFeeds), then where the following line starts.
-struct RStreamLine {
-    qsizetype begin = 0;
-    qsizetype end = 0;
-    qsizetype next = 0;
-    bool endedByCr = false;
-};
-RStreamLine NextStreamLine(const QByteArray& bytes, qsizetype from);
-bool HasLineFeeds(const QByteArray& bytes, const RStreamLine& line);
-
 // Splits text at every occurrence of separator (bytes compared exactly). Each piece before
 // a separator is trimmed (bytes up to 32 at both ends) and kept when not empty; the piece
 // after the last separator is kept untrimmed when it holds more than blanks, or as it is

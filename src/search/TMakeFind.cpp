@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <functional>
 #include <vector>
 
 #include "StringUtils.h"
+#include "TIndexLineSplitter.h"
 #include "foundation/ResourceStreams.h"
 #include "foundation/TCodePage.h"
 
@@ -23,48 +24,20 @@ bool sameKey(const char* line, const QByteArray& word, bool caseSensitive)
     return true;
 }
 
-// The 1-based number of the first line equal to word, or 0. Lines are looked at where they
-// lie; only a line with stray LF bytes inside is copied to compare.
-qsizetype keyLine(const TComprStream& keywords, const QByteArray& word, bool caseSensitive)
-{
-    const QByteArray& bytes = keywords.bytes();
-    qsizetype number = 0;
-    qsizetype at = 0;
-    for (;;) {
-        const RStreamLine span = NextStreamLine(bytes, at);
-        ++number;
-        // A line shorter than the word cannot equal it; one with LF bytes inside is
-        // compared without them.
-        if (span.end - span.begin >= word.size()) {
-            if (!HasLineFeeds(bytes, span)) {
-                if (span.end - span.begin == word.size() && sameKey(bytes.constData() + span.begin, word, caseSensitive))
-                    return number;
-            } else {
-                QByteArray line = bytes.mid(span.begin, span.end - span.begin);
-                line.replace("\n", "");
-                if (line.size() == word.size() && sameKey(line.constData(), word, caseSensitive))
-                    return number;
-            }
-        }
-        if (!span.endedByCr)
-            return 0;
-        at = span.next;
-    }
-}
+// Index files are read a part at a time, so a lookup stops reading at the line it wants.
+constexpr qint64 kPartBytes = 256 * 1024;
 
-// Line k, or false when the file has fewer lines.
-bool lineAt(TComprStream& stream, qsizetype k, QByteArray& line)
+// Hands the lines of an index file to onLine until it returns false; false when the file
+// cannot be read.
+bool readIndexLines(const QByteArray& path, const std::function<bool(QByteArrayView line)>& onLine)
 {
-    // The lines before it are passed over without being copied.
-    qsizetype at = 0;
-    for (qsizetype number = 1; number < k; ++number) {
-        const RStreamLine span = NextStreamLine(stream.bytes(), at);
-        if (!span.endedByCr)
-            return false;
-        at = span.next;
+    TIndexLineSplitter lines(onLine);
+    try {
+        ReadResourceParts(path, kPartBytes, [&lines](const char* part, qint64 size) { return lines.Feed(part, size); });
+    } catch (const std::exception&) {
+        return false;
     }
-    stream.seek(at);
-    ReadStreamLine(stream, line);
+    lines.Finish();
     return true;
 }
 
@@ -131,44 +104,50 @@ TFindStatus TMakeFind::FindWord(const QByteArray& word, RFoundPages& found, bool
     if (!IndexFilesExist())
         return TFindStatus::IndexMissing;
 
+    // The key's line number k: the first line equal to the word (a line of another length
+    // is passed over at once).
     qsizetype k = 0;
-    {
-        const auto keywords = OpenIndexFile(IndexFile(kKeywords));
-        if (!keywords)
-            return TFindStatus::KeywordsUnreadable;
-        k = keyLine(*keywords, word, caseSensitive);
-    }
+    qsizetype number = 0;
+    const bool keywordsRead = readIndexLines(IndexFile(kKeywords), [&](QByteArrayView line) {
+        ++number;
+        if (line.size() == word.size() && sameKey(line.data(), word, caseSensitive))
+            k = number;
+        return k == 0;
+    });
+    if (!keywordsRead)
+        return TFindStatus::KeywordsUnreadable;
     if (k == 0)
         return TFindStatus::Nothing;
 
-    std::vector<int> pages;
-    {
-        const auto index = OpenIndexFile(IndexFile(kIndex));
-        if (!index)
-            return TFindStatus::IndexUnreadable;
-        QByteArray pageList;
-        if (!lineAt(*index, k, pageList))
-            return TFindStatus::Nothing;
-        pages = pageNumbers(pageList);
-    }
+    // Line k of index.idx, when the file has that many lines.
+    QByteArray pageList;
+    bool listed = false;
+    number = 0;
+    if (!readIndexLines(IndexFile(kIndex), [&](QByteArrayView line) {
+            if (++number < k)
+                return true;
+            pageList = line.toByteArray();
+            listed = true;
+            return false;
+        }))
+        return TFindStatus::IndexUnreadable;
+    if (!listed)
+        return TFindStatus::Nothing;
+    const std::vector<int> pages = pageNumbers(pageList);
     if (pages.empty())
         return found.isEmpty() ? TFindStatus::Nothing : TFindStatus::Found;
 
-    const auto files = OpenIndexFile(IndexFile(kFiles));
-    if (!files)
-        return TFindStatus::FilesUnreadable;
-    QByteArray line;
+    // The listed lines of files.idx, in file order, each once.
     auto next = pages.begin();
-    qsizetype number = 0;
-    bool more = true;
-    while (more && next != pages.end()) {
-        more = ReadStreamLine(*files, line);
-        ++number;
-        if (number == *next) {
-            appendPage(line, found);
-            ++next;
-        }
-    }
+    number = 0;
+    if (!readIndexLines(IndexFile(kFiles), [&](QByteArrayView line) {
+            if (++number == *next) {
+                appendPage(line.toByteArray(), found);
+                ++next;
+            }
+            return next != pages.end();
+        }))
+        return TFindStatus::FilesUnreadable;
     return found.isEmpty() ? TFindStatus::Nothing : TFindStatus::Found;
 }
 

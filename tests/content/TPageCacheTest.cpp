@@ -115,6 +115,26 @@ TEST_F(PageCacheTest, ARevisitShowsTheKeptPageAsAFreshLoadLeavesIt)
     EXPECT_EQ(view()->toPlainText(), fresh->activeView()->toPlainText());
 }
 
+// A page scan's hidden viewer keeps nothing: one view takes page after page, and since it
+// was never given a width it lays none of them out, yet finds their words.
+TEST_F(PageCacheTest, AHiddenViewerThatKeepsNoPagesReusesItsViewWithoutLayout)
+{
+    THtmlViewer hidden;
+    hidden.setPictureCache(nullptr);
+    hidden.setKeptPagesLimits(0, 0);
+    load("a.htm", &hidden);
+    THtmlTextView* only = hidden.activeView();
+    for (const char* name : {"b.htm", "c.htm", "a.htm"}) {
+        SCOPED_TRACE(name);
+        load(name, &hidden);
+        EXPECT_EQ(hidden.activeView(), only);
+        EXPECT_EQ(hidden.keptPages().count(), 0);
+        EXPECT_EQ(hidden.activeView()->document()->lastBlock().layout()->lineCount(), 0);
+    }
+    EXPECT_TRUE(hidden.findText(u("Абзац 200:"), false));
+    EXPECT_EQ(hidden.findChildren<THtmlTextView*>().size(), 1);
+}
+
 TEST_F(PageCacheTest, AKeptPageIsNotLaidOutAgain)
 {
     load("a.htm");

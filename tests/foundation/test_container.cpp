@@ -271,8 +271,12 @@ TEST_F(ContainerTest, EntriesUnpackToTheirBytes)
     Node shortPacked = file("SHORT", "twelve bytes");
     shortPacked.unpackedSize = 4096;
     const QByteArray text = QByteArray("a line of text\r\n").repeated(500);
+    // Stored in far more bytes than the reader takes in one part.
+    QByteArray large;
+    for (quint32 x = 1; large.size() < 2 * 1024 * 1024; x = x * 1103515245u + 12345u)
+        large += char('a' + (x >> 20) % 16);
     openTree({file("RAW", "raw bytes", false), file("PACKED", text), shortPacked,
-              file("EMPTY", "", false), file("EMPTYPACKED", ""), dir("D", {})});
+              file("EMPTY", "", false), file("EMPTYPACKED", ""), file("LARGE", large), dir("D", {})});
     struct Case {
         QByteArray path, content;
     } cases[] = {
@@ -281,6 +285,7 @@ TEST_F(ContainerTest, EntriesUnpackToTheirBytes)
         {"SHORT", "twelve bytes"},  // a packed entry may unpack to less than announced
         {"EMPTY", ""},
         {"EMPTYPACKED", ""},
+        {"LARGE", large},
     };
     for (const Case& c : cases) {
         const int index = m_container.findFile(c.path);
@@ -291,6 +296,20 @@ TEST_F(ContainerTest, EntriesUnpackToTheirBytes)
         ASSERT_EQ(m_container.readEntry(index, stream), 0);
         EXPECT_EQ(stream.bytes(), c.content) << c.path.constData();
         EXPECT_EQ(stream.position(), 0);
+        // Read a part at a time, whole or stopped after the first part.
+        for (const qint64 partSize : {qint64(7), qint64(65536)}) {
+            QByteArray joined;
+            int parts = 0;
+            ASSERT_EQ(m_container.readEntryParts(index, partSize, [&](const char* part, qint64 size) {
+                EXPECT_LE(size, partSize);
+                joined.append(part, size);
+                return ++parts < 1000000;
+            }), 0);
+            EXPECT_EQ(joined, c.content) << c.path.constData() << " in parts of " << partSize;
+            parts = 0;
+            m_container.readEntryParts(index, partSize, [&](const char*, qint64) { return ++parts < 1; });
+            EXPECT_EQ(parts, c.content.isEmpty() ? 0 : 1) << c.path.constData();
+        }
     }
     TComprStream stream;
     EXPECT_EQ(m_container.readEntry(m_container.findInRange("D", 0, H::kKindDirectory), stream), -1);
@@ -319,6 +338,8 @@ TEST_F(ContainerTest, EntryThatCannotBeReadFailsOnlyItsOwnOpen)
         } catch (const EFOpenError& e) {
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(broken), -1) << e.what();
         }
+        EXPECT_THROW(m_container.readEntryParts(index, 16, [](const char*, qint64) { return true; }), EFOpenError)
+            << broken;
     }
     EXPECT_EQ(contentAt("GOOD"), "good");
 }
