@@ -16,6 +16,9 @@ namespace {
 
 bool sameKey(const char* line, const QByteArray& word, bool caseSensitive)
 {
+    // An empty line of a part may have no bytes behind it at all.
+    if (word.isEmpty())
+        return true;
     if (caseSensitive)
         return std::memcmp(line, word.constData(), size_t(word.size())) == 0;
     for (qsizetype i = 0; i < word.size(); ++i)
