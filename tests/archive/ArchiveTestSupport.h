@@ -30,6 +30,29 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The three-volume fixture is kept under neutral names; a reader finds volumes by the
+// ".partN.rar" naming, so they are copied into dir under those names. The first volume's
+// path, or an empty string when a copy fails.
+inline QString SplitFixture(const QTemporaryDir& dir)
+{
+    QString first;
+    for (int volume = 1; volume <= 3; ++volume) {
+        const QString target = dir.filePath(QStringLiteral("rar_multivolume_single_file.part%1.rar").arg(volume));
+        if (!QFile::copy(Fixture(QStringLiteral("rar_multivolume_single_file.vol%1.rar").arg(volume)), target))
+            return QString();
+        if (volume == 1)
+            first = target;
+    }
+    return first;
+}
+
+// name among the volumes SplitFixture copied into dir, else the fixture of that name.
+inline QString FixtureIn(const QTemporaryDir& dir, const QString& name)
+{
+    const QString copied = dir.filePath(name);
+    return QFileInfo::exists(copied) ? copied : Fixture(name);
+}
+
 inline QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);

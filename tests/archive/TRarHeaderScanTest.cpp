@@ -13,7 +13,7 @@ using namespace archive_test;
 TEST(TRarHeaderScanTest, AFileCutAnywhereListsThePartsBeforeTheCut)
 {
     for (const char* name : {"rar.rar", "rar_subblock.rar", "rar5_multiple_files.rar", "rar_unicode.rar",
-                             "rar_multivolume_single_file.part1.rar"}) {
+                             "rar_multivolume_single_file.vol1.rar"}) {
         const QByteArray bytes = ReadBytes(Fixture(QString::fromLatin1(name)));
         ASSERT_FALSE(bytes.isEmpty()) << name;
         const TRarHeaderScan::RScan whole = TRarHeaderScan::ScanBytes(bytes);

@@ -89,8 +89,10 @@ TEST(TRarLibraryTest, ListsTheFixtureArchives)
         {"no_such_archive.rar", rrOpen, 0, {}},
         {"README.md", rrBadArchive, 0, {}},
     };
+    QTemporaryDir volumes;
+    ASSERT_FALSE(SplitFixture(volumes).isEmpty());
     for (const RFixtureCase& c : cases) {
-        const RListing listing = List(Fixture(QString::fromLatin1(c.file)));
+        const RListing listing = List(FixtureIn(volumes, QString::fromLatin1(c.file)));
         EXPECT_EQ(listing.open, c.open) << c.file;
         EXPECT_EQ(listing.end, c.end) << c.file;
         EXPECT_EQ(listing.entries, c.entries) << c.file << ": " << qPrintable(listing.entries.join(QStringLiteral("; ")));
@@ -126,6 +128,8 @@ TEST(TRarLibraryTest, UnpacksCompressedStoredAndSplitFilesAlike)
 {
     // The same 20 111-byte page, compressed two ways and split over three volumes.
     QTemporaryDir out;
+    QTemporaryDir volumes;
+    ASSERT_FALSE(SplitFixture(volumes).isEmpty());
     QByteArray pages[3];
     const char* archives[] = {"rar_compress_normal.rar", "rar_compress_best.rar", "rar_multivolume_single_file.part1.rar"};
     for (int i = 0; i < 3; ++i) {
@@ -134,7 +138,8 @@ TEST(TRarLibraryTest, UnpacksCompressedStoredAndSplitFilesAlike)
         const TConfinedFolder root = TConfinedFolder::openRoot(folder, &error);
         ASSERT_TRUE(root.isValid()) << qPrintable(error);
         TRarLibrary library;
-        ASSERT_EQ(library.OpenArchive(Fixture(QString::fromLatin1(archives[i])), TRarLibrary::omExtract), rrSuccess);
+        ASSERT_EQ(library.OpenArchive(FixtureIn(volumes, QString::fromLatin1(archives[i])), TRarLibrary::omExtract),
+                  rrSuccess);
         RRarHeader header;
         while (library.ReadHeader(header) == rrSuccess) {
             const int result = library.ProcessFile(TRarLibrary::opExtract, &root);

@@ -69,7 +69,10 @@ TEST_F(TRarVolumesChainTest, VolumeNamesMatchWithoutRegardToCase)
 
 TEST(TRarVolumesFixtureTest, TheFixtureVolumesFormOneChain)
 {
-    const TRarVolumes::RChain chain = TRarVolumes::Find(Fixture(QStringLiteral("rar_multivolume_single_file.part1.rar")));
+    QTemporaryDir dir;
+    const QString first = SplitFixture(dir);
+    ASSERT_FALSE(first.isEmpty());
+    const TRarVolumes::RChain chain = TRarVolumes::Find(first);
     EXPECT_EQ(chain.files.size(), 3);
     EXPECT_TRUE(chain.missing.isEmpty());
     const TRarVolumes::RChain single = TRarVolumes::Find(Fixture(QStringLiteral("rar.rar")));

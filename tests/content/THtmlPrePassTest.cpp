@@ -126,15 +126,15 @@ TEST(THtmlPrePass, IndexesOfPlaceholders)
 TEST(THtmlPrePass, ImageMapsAreCollectedAndTheirPicturesMarked)
 {
     const RPrePassResult r = run(
-        "<base target=main><img src=\"bike.png\" usemap=\"#Parts\"><img src=a.png usemap=nowhere>"
+        "<base target=main><img src=\"bike.png\" usemap=\"#Callouts\"><img src=a.png usemap=nowhere>"
         "<area href=stray.htm coords=0,0,1,1>"
-        "<MAP NAME=parts><area shape=circle coords=\"10,10,5\" href=\"wheel.htm\" alt=Wheel title=\"The wheel\">"
+        "<MAP NAME=callouts><area shape=circle coords=\"10,10,5\" href=\"wheel.htm\" alt=Wheel title=\"The wheel\">"
         "<area shape=poly coords=\"0,0,10,0,5,8\" href=frame.htm target=_blank>"
         "<area shape=rect coords=1,2,3,4 nohref href=x.htm><area shape=default></map>"
-        "<map name=PARTS><area href=second.htm></map>");
+        "<map name=CALLOUTS><area href=second.htm></map>");
     ASSERT_EQ(r.maps.size(), 2);
     const RImageMap& map = r.maps[0];
-    EXPECT_EQ(map.name, QStringLiteral("parts"));
+    EXPECT_EQ(map.name, QStringLiteral("callouts"));
     ASSERT_EQ(map.areas.size(), 4);
     EXPECT_EQ(map.areas[0].shape, RMapArea::Circle);
     EXPECT_EQ(map.areas[0].coords, (QList<int>{10, 10, 5}));

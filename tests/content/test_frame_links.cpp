@@ -292,7 +292,7 @@ TEST_F(FrameLinks, AreasOfAPictureTakeTheRoutesOfLinks)
     host.dispatchCommand = [&](const QByteArray& command) { commands.append(command); };
     QFile page(book.nativeRoot() + QStringLiteral("/run/map.htm"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><body><p>Parts</p><img src=\"blue.bmp\" usemap=\"#parts\"><map name=\"parts\">"
+    page.write("<html><body><p>Callouts</p><img src=\"blue.bmp\" usemap=\"#parts\"><map name=\"parts\">"
                "<area shape=\"rect\" coords=\"0,0,20,30\" href=\"run:=setup.exe=/s\">"
                "<area shape=\"rect\" coords=\"20,0,40,30\" href=\"p2.htm\"></map></body></html>");
     page.close();
