@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
 
 #include "TDosPathSpace.h"
@@ -68,16 +69,20 @@ double qtParseMilliseconds(const QString& prepared)
 void BM_PrePassOfALegacyPage(benchmark::State& state)
 {
     QString prepared;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         RPrePassResult result = THtmlPrePass::run(page(), "D:\\RUN\\pages\\engine.htm", {}, 8);
         prepared = std::move(result.html);
         benchmark::DoNotOptimize(prepared.size());
     }
+    const double prePass = timer.nsecsElapsed() / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     // The parse Qt does of the prepared page anyway, from the same run.
     const double qt = qtParseMilliseconds(prepared);
     state.counters["qt_parse_ms"] = qt;
+    state.counters["ratio_to_qt_parse"] = qt > 0 ? prePass / qt : 0;
     state.counters["page_kb"] = page().size() / 1024.0;
-    state.SetLabel("the figure is the pre-pass; qt_parse_ms the parse it adds to");
+    state.SetLabel("the figure is the pre-pass; qt_parse_ms the parse it adds to, ratio the share it adds");
 }
 
 // A picture with a map shown at twice its size, in a line of text or floating at the left.
